@@ -1,0 +1,161 @@
+#include "sim/BenchDescription.h"
+
+#include "sim/InstrumentRegistry.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace korvane::sim {
+
+namespace {
+
+// Splits a line into words; double quotes keep blanks inside a word and are removed.
+std::vector<std::string> Words(const std::string& line, bool& unbalanced) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    unbalanced = quoted;
+    return words;
+}
+
+bool ParseInt(const std::string& text, long& value) {
+    try {
+        size_t used = 0;
+        value = std::stol(text, &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string At(int line) { return "line " + std::to_string(line) + ": "; }
+
+} // namespace
+
+std::string InstrumentSpec::option(const std::string& key, const std::string& fallback) const {
+    auto it = options.find(key);
+    return it == options.end() ? fallback : it->second;
+}
+
+const InstrumentSpec* BenchDescription::find(const std::string& kind) const {
+    for (const InstrumentSpec& spec : instruments)
+        if (spec.kind == kind) return &spec;
+    return nullptr;
+}
+
+std::optional<BenchDescription> ParseBenchDescription(const std::string& text, std::string& error) {
+    BenchDescription bench;
+    std::set<int> taken;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        size_t hash = raw.find('#');
+        if (hash != std::string::npos && raw.find('"') > hash) raw.resize(hash);
+        bool unbalanced = false;
+        std::vector<std::string> words = Words(raw, unbalanced);
+        if (unbalanced) {
+            error = At(lineNo) + "unbalanced quote";
+            return std::nullopt;
+        }
+        if (words.empty()) continue;
+        const std::string& head = words[0];
+
+        if (head == "noise" || head == "seed" || head == "folder") {
+            if (words.size() != 2) {
+                error = At(lineNo) + "'" + head + "' takes one value";
+                return std::nullopt;
+            }
+            long value = 0;
+            if (head == "folder") {
+                bench.benchFolder = words[1];
+            } else if (head == "noise") {
+                if (words[1] != "on" && words[1] != "off" && words[1] != "0" && words[1] != "1") {
+                    error = At(lineNo) + "noise is on or off";
+                    return std::nullopt;
+                }
+                bench.noise = words[1] == "on" || words[1] == "1";
+            } else if (!ParseInt(words[1], value) || value < 0) {
+                error = At(lineNo) + "seed is a whole number";
+                return std::nullopt;
+            } else {
+                bench.seed = static_cast<unsigned>(value);
+            }
+            continue;
+        }
+
+        if (!IsInstrumentKind(head)) {
+            error = At(lineNo) + "unknown instrument kind '" + head + "'";
+            return std::nullopt;
+        }
+        InstrumentSpec spec;
+        spec.kind = head;
+        spec.line = lineNo;
+        for (size_t i = 1; i < words.size(); ++i) {
+            size_t eq = words[i].find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = At(lineNo) + "expected key=value, found '" + words[i] + "'";
+                return std::nullopt;
+            }
+            spec.options[words[i].substr(0, eq)] = words[i].substr(eq + 1);
+        }
+        long address = 0;
+        if (!ParseInt(spec.option("address"), address) || address < 1 || address > 30) {
+            error = At(lineNo) + head + " needs address=1..30";
+            return std::nullopt;
+        }
+        spec.address = static_cast<int>(address);
+        if (!taken.insert(spec.address).second) {
+            error = At(lineNo) + "address " + std::to_string(address) + " is taken twice";
+            return std::nullopt;
+        }
+        std::string problem = CheckInstrumentSpec(spec);
+        if (!problem.empty()) {
+            error = At(lineNo) + problem;
+            return std::nullopt;
+        }
+        bench.instruments.push_back(std::move(spec));
+    }
+    return bench;
+}
+
+std::optional<BenchDescription> LoadBenchDescription(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the bench file " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto bench = ParseBenchDescription(text.str(), error);
+    if (!bench) error = path + ", " + error;
+    return bench;
+}
+
+const std::string& DefaultBenchText() {
+    static const std::string text = R"(# The built-in simulated bench.
+scope address=1 model=3054B firmware=3.41
+noise on
+seed 1
+)";
+    return text;
+}
+
+} // namespace korvane::sim

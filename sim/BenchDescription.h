@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane::sim {
+
+// One instrument line of a bench file: its kind, its address and its other settings.
+struct InstrumentSpec {
+    std::string kind;
+    int address = 0;
+    std::map<std::string, std::string> options;
+    int line = 0;
+
+    std::string option(const std::string& key, const std::string& fallback = "") const;
+};
+
+// What a simulated bench holds: the instruments, the noise switch and its seed, and the
+// folder with the bench files (switch configuration, generator compensation data).
+struct BenchDescription {
+    std::vector<InstrumentSpec> instruments;
+    bool noise = true;
+    unsigned seed = 1;
+    std::string benchFolder;
+
+    const InstrumentSpec* find(const std::string& kind) const;
+};
+
+// Reads the bench file format (see the README). On a malformed line, error names it and the
+// result is empty.
+std::optional<BenchDescription> ParseBenchDescription(const std::string& text, std::string& error);
+std::optional<BenchDescription> LoadBenchDescription(const std::string& path, std::string& error);
+
+// The bench that korvane simulates when no file is given.
+const std::string& DefaultBenchText();
+
+} // namespace korvane::sim

@@ -1,0 +1,14 @@
+#include "sim/SimBench.h"
+
+#include "sim/InstrumentRegistry.h"
+
+namespace korvane::sim {
+
+std::unique_ptr<SimBus> BuildSimBus(const BenchDescription& bench, Clock& clock) {
+    auto bus = std::make_unique<SimBus>(clock);
+    for (const InstrumentSpec& spec : bench.instruments)
+        if (auto inst = MakeInstrument(spec, bench)) bus->attach(spec.address, std::move(inst));
+    return bus;
+}
+
+} // namespace korvane::sim

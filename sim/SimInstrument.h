@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace korvane::sim {
+
+// One instrument on the simulated bus: it takes complete messages (the bytes up to EOI),
+// queues its answers, and tells the bus how it behaves on the wire.
+class SimInstrument {
+public:
+    virtual ~SimInstrument() = default;
+
+    // A complete message from the controller, at virtual time now (seconds).
+    virtual void receive(const std::string& message, double now) = 0;
+    // Selected Device Clear: input and output queues are emptied.
+    virtual void deviceClear();
+    // The serial-poll status byte; reading it clears the request for service.
+    virtual uint8_t serialPoll();
+    // The earliest virtual time at which the next answer may be read (pending operations).
+    virtual double readyAt() const { return 0.0; }
+
+    // Output queue: one entry per answer, each ended with EOI when the device asserts it.
+    bool hasOutput() const { return !output_.empty(); }
+    std::string& frontOutput() { return output_.front(); }
+    void popOutput() { output_.pop_front(); }
+
+    bool remote() const { return remote_; }
+    void setRemote(bool remote) { remote_ = remote; }
+    bool requestsService() const { return (statusByte_ & 0x40) != 0; }
+
+    // Wire faults: a silent device takes messages but never answers; a device without EOI
+    // sends its answers without marking the last byte.
+    bool silent = false;
+    bool assertsEoi = true;
+
+protected:
+    void reply(const std::string& text);
+    void clearOutput() { output_.clear(); }
+    uint8_t statusByte_ = 0;
+
+private:
+    std::deque<std::string> output_;
+    bool remote_ = false;
+};
+
+} // namespace korvane::sim

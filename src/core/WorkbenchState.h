@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+// One relay assignment of the switch configuration: a connection name and the relay codes
+// that make it.
+struct SwitchConnection {
+    std::string name;
+    std::string relays;
+};
+
+// The program-wide names of the workbench, one object per running workbench, passed by
+// reference. The names are the system's own so that a reader of the procedures finds them.
+struct WorkbenchState {
+    // Driver status after the last driver call.
+    int16_t ibsta = 0;
+    int16_t iberr = 0;
+    int16_t ibcnt = 0;
+    int32_t ibcntl = 0;
+    bool GpibError = false;
+    int16_t DefaultTimeout = 12;
+
+    // Bus start-up and device search.
+    std::array<int16_t, 15> Listeners{};
+    std::array<int16_t, 15> Unclaimed{};
+    std::array<int16_t, 15> ListenerDevice{};
+    std::array<int16_t, 2> ProbeDevice{}; // [0] state (0 none, -1 open and free), [1] handle
+
+    // The oscilloscope under test.
+    int16_t ScopeDev = 0;
+    std::string ScopeModel;
+    int ModelCode = 0;
+    int ScopeChannels = 0;
+    int ScopeBandwidth = 0;
+    std::string ScopeFirmware;
+    std::string LogFolderName;
+
+    // Calibration sources; a handle of 0 means the role falls back to operator prompts.
+    int16_t SGDev = 0;
+    int SGModel = 0;
+    std::string SGName;
+    int16_t AttDev = 0;
+    int16_t AttDev2 = 0;
+    int16_t CalDev = 0;
+    int CalModel = 0;
+    std::string CalName;
+    int16_t CGDev = 0;
+    int CGModel = 0;
+    std::string CGName;
+    int16_t SwitchDev1 = 0;
+    int16_t SwitchDev2 = 0;
+    int SwitchModel = 0;
+    std::string SwitchName;
+    std::vector<SwitchConnection> SwitchConfig;
+
+    // Test state.
+    std::array<std::string, 6> TestTitle{};
+    std::array<int, 6> TestStatus{};
+    int CurrentTest = 0;
+    std::atomic<bool> StopRequested{false};
+    int AutoMode = 0;
+    bool FullSeqRunning = false;
+    bool Logging = false;
+    bool SelfCalDone = false;
+    std::string DataFolder;
+    std::string BenchFolder;
+};
+
+inline constexpr const char* LineBreak = "\r\n";
+
+} // namespace korvane
