@@ -1,0 +1,22 @@
+#pragma once
+
+#include "framework/CommandLine.h"
+
+#include <ostream>
+
+namespace korvane {
+
+// Exit status of the batch front end.
+namespace batch_exit {
+inline constexpr int Passed = 0;   // every judged test passed
+inline constexpr int Failed = 1;   // a test failed
+inline constexpr int Stopped = 2;  // stopped, nothing judged, or not available
+inline constexpr int Ended = 3;    // the program ended on a fatal condition
+inline constexpr int Usage = 64;   // the command line or the bench file was wrong
+} // namespace batch_exit
+
+// Runs korvane without windows: start-up as the window does it (splash skipped), then the
+// procedure of --run. Result lines go to out, the message-box transcript to err.
+int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+} // namespace korvane

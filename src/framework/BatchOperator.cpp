@@ -1,0 +1,81 @@
+#include "framework/BatchOperator.h"
+
+#include "core/Latin1.h"
+
+namespace korvane {
+
+namespace {
+
+int ButtonSet(int code) {
+    return code < 16 ? code : (code & 0xF);
+}
+
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> ButtonCaptions(int code) {
+    switch (ButtonSet(code)) {
+    case 1:
+        return {"OK", "Cancel"};
+    case 2:
+        return {"Abort", "Retry", "Ignore"};
+    case 3:
+        return {"Yes", "No", "Cancel"};
+    case 4:
+        return {"Yes", "No"};
+    case 5:
+        return {"Retry", "Cancel"};
+    default:
+        return {"OK"};
+    }
+}
+
+int AffirmativeResult(int code) {
+    return ButtonResult(ButtonCaptions(code).front() == "Abort" ? "Retry"
+                                                                : ButtonCaptions(code).front());
+}
+
+BatchOperator::BatchOperator(std::vector<AnswerRule> rules, std::ostream& out,
+                             std::ostream& transcript)
+    : rules_(std::move(rules)), out_(out), transcript_(transcript) {}
+
+int BatchOperator::ShowMessage(const std::string& prompt, int code, const std::string& title) {
+    const std::vector<std::string> offered = ButtonCaptions(code);
+    int answer = AffirmativeResult(code);
+    for (const AnswerRule& rule : rules_) {
+        std::string pattern = Utf8ToLatin1(rule.pattern);
+        if (title.find(pattern) == std::string::npos && prompt.find(pattern) == std::string::npos)
+            continue;
+        for (const std::string& caption : offered)
+            if (ButtonResult(caption) == ButtonResult(rule.button)) answer = ButtonResult(caption);
+        break; // the first matching rule decides, even when its button is not offered
+    }
+    std::string buttons, chosen;
+    for (const std::string& caption : offered) {
+        buttons += (buttons.empty() ? "" : "/") + caption;
+        if (ButtonResult(caption) == answer) chosen = caption;
+    }
+    transcript_ << Latin1ToUtf8(Escaped(title)) << '\t' << Latin1ToUtf8(Escaped(prompt)) << '\t'
+                << buttons << '\t' << chosen << std::endl;
+    return answer;
+}
+
+void BatchOperator::Display(const std::string& line) {
+    out_ << Latin1ToUtf8(line) << '\n' << std::flush;
+}
+
+} // namespace korvane

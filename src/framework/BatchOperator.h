@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/Operator.h"
+#include "framework/CommandLine.h"
+
+#include <ostream>
+#include <vector>
+
+namespace korvane {
+
+// The person at the bench when korvane runs without windows: every box is answered by the
+// first --answer rule whose pattern is in its title or prompt (else by its affirmative button)
+// and written as one transcript line; result lines go to the output as the display shows them.
+class BatchOperator : public Operator {
+  public:
+    BatchOperator(std::vector<AnswerRule> rules, std::ostream& out, std::ostream& transcript);
+
+    int ShowMessage(const std::string& prompt, int code, const std::string& title) override;
+    void ShowInfo(const std::string&) override {}
+    void SetBusy(bool) override {}
+    void Display(const std::string& line) override;
+
+  private:
+    std::vector<AnswerRule> rules_;
+    std::ostream& out_;
+    std::ostream& transcript_;
+};
+
+// The captions of the buttons a box code offers, left to right.
+std::vector<std::string> ButtonCaptions(int code);
+// The result of the affirmative button of a box: OK, Yes or Retry.
+int AffirmativeResult(int code);
+
+} // namespace korvane

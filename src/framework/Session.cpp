@@ -1,0 +1,58 @@
+#include "framework/Session.h"
+
+#include "bus/DriverLibrary.h"
+#include "sim/SimBench.h"
+
+namespace korvane {
+
+std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, SimTime simTime,
+                                       std::string& error) {
+    std::unique_ptr<Session> s(new Session());
+    if (line.simulated()) {
+        std::optional<sim::BenchDescription> description =
+            line.benchFile().empty() ? sim::ParseBenchDescription(sim::DefaultBenchText(), error)
+                                     : sim::LoadBenchDescription(line.benchFile(), error);
+        if (!description) return nullptr;
+        s->description_ = *description;
+        switch (simTime) {
+        case SimTime::Virtual:
+            s->clock_ = std::make_unique<VirtualClock>();
+            break;
+        case SimTime::Real:
+        case SimTime::Fast: {
+            auto scaled =
+                std::make_unique<ScaledClock>(simTime == SimTime::Fast ? FastFactor : 1.0);
+            s->scaled_ = scaled.get();
+            s->clock_ = std::move(scaled);
+            break;
+        }
+        }
+        auto bus = sim::BuildSimBus(s->description_, *s->clock_);
+        s->simBus_ = bus.get();
+        s->driver_ = std::move(bus);
+        s->state_.BenchFolder = s->description_.benchFolder;
+    } else {
+        s->driver_ = LoadDriverLibrary(error);
+        if (!s->driver_) return nullptr;
+        s->clock_ = std::make_unique<RealClock>();
+    }
+
+    GpibDriver* driver = s->driver_.get();
+    if (!line.traceFile.empty()) {
+        s->traceFile_.open(line.traceFile, std::ios::out | std::ios::trunc);
+        if (!s->traceFile_) {
+            error = "cannot write the trace file " + line.traceFile;
+            return nullptr;
+        }
+        s->trace_ = std::make_unique<BusTrace>(*driver, *s->clock_, s->traceFile_);
+        driver = s->trace_.get();
+    }
+    s->bench_ = std::make_unique<Bench>(Bench{s->state_, *driver, *s->clock_, op});
+    return s;
+}
+
+void Session::setFastTime(bool fast) {
+    if (scaled_) scaled_->setFactor(fast ? FastFactor : 1.0);
+}
+
+} // namespace korvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "bus/Bench.h"
+#include "bus/BusTrace.h"
+#include "framework/CommandLine.h"
+#include "sim/BenchDescription.h"
+#include "sim/SimBus.h"
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace korvane {
+
+// How waits pass on the simulated bench: at once (batch, tests), in real time, or shortened.
+enum class SimTime { Virtual, Real, Fast };
+
+// One running workbench: the state, the clock, the bus (simulated or the driver library),
+// the optional trace, and the operator the front end provides. The front ends build it from
+// the command line; everything else receives its Bench.
+class Session {
+  public:
+    static std::unique_ptr<Session> Open(const CommandLine& line, Operator& op, SimTime simTime,
+                                         std::string& error);
+
+    Bench& bench() { return *bench_; }
+    WorkbenchState& state() { return state_; }
+    bool simulated() const { return simBus_ != nullptr; }
+    sim::SimBus* simBus() { return simBus_; }
+    const sim::BenchDescription& benchDescription() const { return description_; }
+    Clock& clock() { return *clock_; }
+    // Shortens or restores real time on the simulated bench (no effect elsewhere).
+    void setFastTime(bool fast);
+
+    // How much faster than real time the simulated bench runs in fast mode.
+    static constexpr double FastFactor = 20.0;
+
+  private:
+    Session() = default;
+
+    WorkbenchState state_;
+    std::unique_ptr<Clock> clock_;
+    ScaledClock* scaled_ = nullptr;
+    sim::BenchDescription description_;
+    std::unique_ptr<GpibDriver> driver_;
+    sim::SimBus* simBus_ = nullptr;
+    std::ofstream traceFile_;
+    std::unique_ptr<BusTrace> trace_;
+    std::unique_ptr<Bench> bench_;
+};
+
+} // namespace korvane

@@ -1,0 +1,81 @@
+#include "framework/BatchOperator.h"
+#include "framework/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace korvane;
+
+TEST(CommandLine, ReadsEveryOption) {
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--bus", "sim:bench.txt", "--trace", "t.log", "--batch", "--run",
+                                  "dc", "--answer", "Setup=OK", "--answer", "a=b=No", "--real-time"},
+                                 line, error))
+        << error;
+    EXPECT_TRUE(line.simulated());
+    EXPECT_EQ(line.benchFile(), "bench.txt");
+    EXPECT_EQ(line.traceFile, "t.log");
+    EXPECT_TRUE(line.batch);
+    EXPECT_EQ(line.run, "dc");
+    ASSERT_EQ(line.answers.size(), 2u);
+    EXPECT_EQ(line.answers[1].pattern, "a=b"); // the last '=' separates the button
+    EXPECT_EQ(line.answers[1].button, "No");
+    EXPECT_TRUE(line.realTime);
+}
+
+TEST(CommandLine, QuestionMarkAnywhereAsksForTheAboutWindow) {
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"/?"}, line, error));
+    EXPECT_TRUE(line.showAbout);
+}
+
+TEST(CommandLine, MistakesAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--bus"}, "--bus needs a value"},
+        {{"--bus", "usb"}, "--bus takes sim, sim:FILE or gpib"},
+        {{"--bus", "sim:"}, "--bus sim: needs a file name"},
+        {{"--batch"}, "--batch needs --run WHAT"},
+        {{"--batch", "--run", "coffee"}, "--run does not know 'coffee'"},
+        {{"--run", "dc"}, "--run belongs to --batch"},
+        {{"--batch", "--run", "dc", "--answer", "Setup"}, "--answer takes PATTERN=BUTTON"},
+        {{"--batch", "--run", "dc", "--answer", "Setup=Maybe"}, "--answer: unknown button 'Maybe'"},
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+    };
+    for (const Case& c : cases) {
+        CommandLine line;
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, line, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(BatchOperator, FirstMatchingRuleWinsElseTheAffirmativeButton) {
+    std::ostringstream out, transcript;
+    BatchOperator op({{"Auto mode", "No"}, {"Auto", "Cancel"}, {"Setup", "Cancel"}}, out, transcript);
+    EXPECT_EQ(op.ShowMessage("Do you wish to continue in Auto mode ?", 35, "Auto mode possible"), 7);
+    // Matches the prompt, but OK alone is offered: the box gets what it has.
+    EXPECT_EQ(op.ShowMessage("Connect the cables.", 64, "Setup"), 1);
+    EXPECT_EQ(op.ShowMessage("Anything", 4, "Question"), 6);
+    EXPECT_EQ(op.ShowMessage("Again?", 5, "Retry"), 4);
+    EXPECT_EQ(op.ShowMessage("Abort?", 2, "Box"), 4);
+    EXPECT_EQ(transcript.str(), "Auto mode possible\tDo you wish to continue in Auto mode ?\tYes/No/Cancel\tNo\n"
+                                "Setup\tConnect the cables.\tOK\tOK\n"
+                                "Question\tAnything\tYes/No\tYes\n"
+                                "Retry\tAgain?\tRetry/Cancel\tRetry\n"
+                                "Box\tAbort?\tAbort/Retry/Ignore\tRetry\n");
+}
+
+TEST(BatchOperator, TranscriptEscapesLineFeedsAndDisplayIsUtf8) {
+    std::ostringstream out, transcript;
+    BatchOperator op({}, out, transcript);
+    op.ShowMessage("line one\nline two", 48, "Title");
+    op.Display("  12.3 \xB5V");
+    EXPECT_EQ(transcript.str(), "Title\tline one\\nline two\tOK\tOK\n");
+    EXPECT_EQ(out.str(), "  12.3 \xC2\xB5V\n");
+}
