@@ -70,6 +70,20 @@ struct WorkbenchState {
     bool SelfCalDone = false;
     std::string DataFolder;
     std::string BenchFolder;
+
+    // Attenuators: the one behind the generator, and a second unit that is only kept off the
+    // list of candidates.
+    int AttModel = 0;
+    std::string AttName;
+    int AttModel2 = 0;
+    std::string AttName2;
+
+    // Generator driver: compensation data (22 frequency rows by the working-level and 5 V pp
+    // columns) and what was last set, so that unchanged settings are not sent again.
+    std::array<std::array<float, 2>, 22> CompTable{};
+    float LastAmplitude = 0;
+    float LastAttenuation = 0;
+    bool AttLocked = false;
 };
 
 inline constexpr const char* LineBreak = "\r\n";
