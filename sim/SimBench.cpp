@@ -7,7 +7,10 @@ namespace korvane::sim {
 std::unique_ptr<SimBus> BuildSimBus(const BenchDescription& bench, Clock& clock) {
     auto bus = std::make_unique<SimBus>(clock);
     for (const InstrumentSpec& spec : bench.instruments)
-        if (auto inst = MakeInstrument(spec, bench)) bus->attach(spec.address, std::move(inst));
+        if (auto inst = MakeInstrument(spec, bench)) {
+            inst->setClock(&clock);
+            bus->attach(spec.address, std::move(inst));
+        }
     return bus;
 }
 

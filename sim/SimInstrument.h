@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Clock.h"
+
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -30,6 +32,10 @@ public:
     void setRemote(bool remote) { remote_ = remote; }
     bool requestsService() const { return (statusByte_ & 0x40) != 0; }
 
+    // The bench's clock, for instruments that care about the time between bus events that
+    // carry none (a device clear or a serial poll); set when the bench is built.
+    void setClock(const Clock* clock) { clock_ = clock; }
+
     // Wire faults: a silent device takes messages but never answers; a device without EOI
     // sends its answers without marking the last byte.
     bool silent = false;
@@ -39,8 +45,11 @@ protected:
     void reply(const std::string& text);
     void clearOutput() { output_.clear(); }
     uint8_t statusByte_ = 0;
+    // Virtual time now, or 0 for an instrument without a clock.
+    double clockNow() const { return clock_ ? clock_->now() : 0.0; }
 
 private:
+    const Clock* clock_ = nullptr;
     std::deque<std::string> output_;
     bool remote_ = false;
 };
