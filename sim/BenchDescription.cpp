@@ -150,8 +150,17 @@ std::optional<BenchDescription> LoadBenchDescription(const std::string& path, st
 }
 
 const std::string& DefaultBenchText() {
-    static const std::string text = R"(# The built-in simulated bench.
+    // The full automatic bench: every programmable source, both switch units and the bench
+    // files shipped with the sources, so that auto mode is offered.
+    static const std::string text = std::string(R"(# The built-in simulated bench.
 scope address=1 model=3054B firmware=3.41
+calibrator address=4
+attenuator address=9
+generator address=10 model=SME03
+timemark address=11 model=CG5011
+switch address=12 model=SI5020
+switch address=13 model=SI5020
+folder ")") + KORVANE_SOURCE_DIR + R"(/data/bench"
 noise on
 seed 1
 )";

@@ -1,10 +1,19 @@
 #include "sim/InstrumentRegistry.h"
 
+#include "sim/SimAttenuator.h"
+#include "sim/SimCalibrator.h"
+#include "sim/SimFluke606x.h"
 #include "sim/SimScope.h"
+#include "sim/SimSg5030.h"
+#include "sim/SimSme.h"
+#include "sim/SimSwitchUnit.h"
+#include "sim/SimTimeMark.h"
 #include "sim/WireFaults.h"
 
+#include <cctype>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace korvane::sim {
 
@@ -16,6 +25,38 @@ struct Kind {
 };
 
 std::string NoCheck(const InstrumentSpec&) { return {}; }
+
+// The calibration sources: model names as the instruments give them.
+const std::set<std::string> GeneratorModels = {"SME02", "SME03", "SME06", "6060",
+                                               "6061",  "6062",  "SG5030"};
+
+std::string CheckGenerator(const InstrumentSpec& s) {
+    return GeneratorModels.count(s.option("model"))
+               ? std::string()
+               : "generator needs model=SME02|SME03|SME06|6060|6061|6062|SG5030";
+}
+
+std::unique_ptr<SimInstrument> MakeGenerator(const InstrumentSpec& s, const BenchDescription&) {
+    const std::string model = s.option("model");
+    const std::string id = s.option("id");
+    if (model == "SG5030") return std::make_unique<SimSg5030>(id);
+    if (model.rfind("SME", 0) == 0) return std::make_unique<SimSme>(model, id);
+    return std::make_unique<SimFluke606x>(model, id);
+}
+
+std::string CheckTimeMark(const InstrumentSpec& s) {
+    const std::string model = s.option("model", "CG5011");
+    bool ok = model.size() == 6 && model.rfind("CG50", 0) == 0 &&
+              std::isdigit(static_cast<unsigned char>(model[4])) &&
+              std::isdigit(static_cast<unsigned char>(model[5]));
+    return ok ? std::string() : "timemark needs model=CG50nn";
+}
+
+std::string CheckSwitch(const InstrumentSpec& s) {
+    const std::string model = s.option("model", "SI5020");
+    return model == "SI5020" || model == "SI5010" ? std::string()
+                                                  : "switch needs model=SI5020|SI5010";
+}
 
 const std::map<std::string, Kind>& Kinds() {
     static const std::map<std::string, Kind> kinds = {
@@ -38,6 +79,23 @@ const std::map<std::string, Kind>& Kinds() {
         {"noeoi",
          {NoCheck, [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
               return std::make_unique<EchoDevice>(s.option("answer", "NO EOI DEVICE"), false);
+          }}},
+        {"generator", {CheckGenerator, MakeGenerator}},
+        {"attenuator",
+         {NoCheck, [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
+              return std::make_unique<SimAttenuator>(s.option("id"));
+          }}},
+        {"timemark",
+         {CheckTimeMark, [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
+              return std::make_unique<SimTimeMark>(s.option("model", "CG5011"), s.option("id"));
+          }}},
+        {"calibrator",
+         {NoCheck, [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
+              return std::make_unique<SimCalibrator>(s.option("id", "0."));
+          }}},
+        {"switch",
+         {CheckSwitch, [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
+              return std::make_unique<SimSwitchUnit>(s.option("model", "SI5020"), s.option("id"));
           }}},
         {"echo",
          {NoCheck, [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {

@@ -1,0 +1,57 @@
+#include "sim/SimSg5030.h"
+
+#include "sim/SourceValues.h"
+
+namespace korvane::sim {
+
+SimSg5030::SimSg5030(std::string identification) : identification_(std::move(identification)) {
+    if (identification_.empty()) identification_ = "ID TEK/SG5030,V81.1,F1.0";
+    reset();
+    commands_.add("ID?", [this](const Command&) { reply(identification_); });
+    commands_.add("INIT", [this](const Command&) { reset(); });
+    commands_.add("AMPLitude", [this](const Command& c) {
+        static const UnitTable units = {{"V", 1.0}, {"MV", 1e-3}};
+        if (auto vpp = ParseQuantity(c.argument, units); vpp && *vpp >= 0)
+            amplitudeVpp_ = *vpp;
+        else
+            reject(c.header + " " + c.argument);
+    });
+    commands_.add("AMPLitude?",
+                  [this](const Command&) { reply("AMPL " + FormatValue(amplitudeVpp_)); });
+    commands_.add("FREquency", [this](const Command& c) {
+        static const UnitTable units = {{"HZ", 1.0}, {"KHZ", 1e3}, {"MHZ", 1e6}};
+        if (auto hz = ParseQuantity(c.argument, units); hz && *hz > 0)
+            frequencyHz_ = *hz;
+        else
+            reject(c.header + " " + c.argument);
+    });
+    commands_.add("FREquency?",
+                  [this](const Command&) { reply("FRE " + FormatValue(frequencyHz_)); });
+    commands_.add("OUTput", [this](const Command& c) {
+        if (auto on = ParseSwitch(c.argument))
+            outputOn_ = *on;
+        else
+            reject(c.header + " " + c.argument);
+    });
+    commands_.add("OUTput?", [this](const Command&) { reply(outputOn_ ? "OUT ON" : "OUT OFF"); });
+    commands_.add("REFREQ", [this](const Command& c) {
+        if (auto on = ParseSwitch(c.argument))
+            referenceOn_ = *on;
+        else
+            reject(c.header + " " + c.argument);
+    });
+    commands_.onUnknown([this](const std::string& header) { reject(header); });
+}
+
+void SimSg5030::reset() {
+    amplitudeVpp_ = 0.01;
+    frequencyHz_ = 50e3;
+    outputOn_ = false;
+    referenceOn_ = false;
+}
+
+void SimSg5030::receive(const std::string& message, double) {
+    commands_.execute(message);
+}
+
+} // namespace korvane::sim
