@@ -123,8 +123,8 @@ void SplitScaled(const std::string& scaled, int decimals, std::string& whole,
     fraction = padded.substr(padded.size() - decimals);
 }
 
-std::string FixedFormat(float value, int width, int decimals, bool round, const char* where) {
-    Decimal d = DecimalOf(std::fabs(value));
+std::string FixedFormat(float value, const Decimal& d, int width, int decimals, bool round,
+                        const char* where) {
     std::string whole, fraction;
     SplitScaled(ScaledWhole(d, decimals, round, value, where), decimals, whole, fraction);
 
@@ -164,7 +164,8 @@ std::string SignificantFormat(float value, float code) {
             --decimals;
         }
     }
-    std::string text = FixedFormat(value, hundreds + digits - 1, decimals, round, "NumberFormat");
+    std::string text =
+        FixedFormat(value, d, hundreds + digits - 1, decimals, round, "NumberFormat");
     // A whole number keeps the width it would have with a decimal point.
     return decimals == 0 ? " " + text : text;
 }
@@ -186,7 +187,8 @@ std::string NumberFormat(float value, float intFrac) {
     int width = static_cast<int>(std::trunc(f));
     float tenths = (f - static_cast<float>(width)) * 10.0f;
     int decimals = std::clamp(static_cast<int>(std::lround(tenths)), 0, 9);
-    return FixedFormat(value, width, decimals, intFrac > 0, "NumberFormat");
+    return FixedFormat(value, DecimalOf(std::fabs(value)), width, decimals, intFrac > 0,
+                       "NumberFormat");
 }
 
 std::string EngFormat(float value, const std::string& unit, float intFrac) {
