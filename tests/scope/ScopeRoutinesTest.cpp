@@ -194,9 +194,24 @@ TEST(WaitOpc, AFactoryResetOutlastsTenSeconds) {
 TEST(WaitOpc, CancelInTheTimeoutDialogEndsTheProgram) {
     ScopeBench b("3054B", "silent");
     b.op.script({mb::IdCancel});
-    EXPECT_THROW(WaitOpc(*b.bench, 11), ProgramEnd);
+    EXPECT_THROW(ResetScope(*b.bench), ProgramEnd);
     ASSERT_EQ(b.op.boxes.size(), 1u);
     EXPECT_EQ(b.op.boxes[0].title, "GPIB ERROR # 6");
+    // The hourglass does not outlive the reset.
+    EXPECT_EQ(b.op.busyChanges, (std::vector<bool>{true, false}));
+}
+
+TEST(WaitOpc, AFailedSendIsNotFollowedByARead) {
+    ScopeBench b;
+    b.state.ScopeDev = static_cast<int16_t>(b.trace->ibdev(0, 5, 0, 12, 1, 0)); // nobody at 5
+    b.traceText.str("");
+    const double start = b.clock.now();
+    WaitOpc(*b.bench, 15);
+    ASSERT_EQ(b.op.boxes.size(), 1u);
+    EXPECT_EQ(b.op.boxes[0].title, "GPIB ERROR # 2");
+    EXPECT_TRUE(b.calls("ibrd").empty());
+    EXPECT_EQ(b.calls("ibtmo").back().second, "12");
+    EXPECT_EQ(b.clock.now(), start);
 }
 
 TEST(WaitOpc, ACodeOutsideTheDriverRangeIsAProgrammingError) {
