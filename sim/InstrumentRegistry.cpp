@@ -52,6 +52,23 @@ std::string CheckTimeMark(const InstrumentSpec& s) {
     return ok ? std::string() : "timemark needs model=CG50nn";
 }
 
+std::unique_ptr<SimInstrument> MakeAttenuator(const InstrumentSpec& s, const BenchDescription&) {
+    return std::make_unique<SimAttenuator>(s.option("id"));
+}
+
+std::unique_ptr<SimInstrument> MakeTimeMark(const InstrumentSpec& s, const BenchDescription&) {
+    return std::make_unique<SimTimeMark>(s.option("model", "CG5011"), s.option("id"));
+}
+
+// The calibrator answers "0." to "ID?"; id= gives it another answer.
+std::unique_ptr<SimInstrument> MakeCalibrator(const InstrumentSpec& s, const BenchDescription&) {
+    return std::make_unique<SimCalibrator>(s.option("id", "0."));
+}
+
+std::unique_ptr<SimInstrument> MakeSwitch(const InstrumentSpec& s, const BenchDescription&) {
+    return std::make_unique<SimSwitchUnit>(s.option("model", "SI5020"), s.option("id"));
+}
+
 std::string CheckSwitch(const InstrumentSpec& s) {
     const std::string model = s.option("model", "SI5020");
     return model == "SI5020" || model == "SI5010" ? std::string()
@@ -81,22 +98,10 @@ const std::map<std::string, Kind>& Kinds() {
               return std::make_unique<EchoDevice>(s.option("answer", "NO EOI DEVICE"), false);
           }}},
         {"generator", {CheckGenerator, MakeGenerator}},
-        {"attenuator",
-         {NoCheck, [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
-              return std::make_unique<SimAttenuator>(s.option("id"));
-          }}},
-        {"timemark",
-         {CheckTimeMark, [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
-              return std::make_unique<SimTimeMark>(s.option("model", "CG5011"), s.option("id"));
-          }}},
-        {"calibrator",
-         {NoCheck, [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
-              return std::make_unique<SimCalibrator>(s.option("id", "0."));
-          }}},
-        {"switch",
-         {CheckSwitch, [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
-              return std::make_unique<SimSwitchUnit>(s.option("model", "SI5020"), s.option("id"));
-          }}},
+        {"attenuator", {NoCheck, MakeAttenuator}},
+        {"timemark", {CheckTimeMark, MakeTimeMark}},
+        {"calibrator", {NoCheck, MakeCalibrator}},
+        {"switch", {CheckSwitch, MakeSwitch}},
         {"echo",
          {NoCheck, [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
               return std::make_unique<EchoDevice>(s.option("answer", "ECHO"), true);
