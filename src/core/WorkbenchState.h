@@ -3,6 +3,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,16 @@ struct WorkbenchState {
     float LastAmplitude = 0;
     float LastAttenuation = 0;
     bool AttLocked = false;
+
+    // The main window's own fields.
+    int NumTests = 5;
+    bool SeqFailed = false;
+    std::string MainCaption;
+    bool Activated = false;
+    bool DisplayHasText = false;
+    // The open log file while Logging is set, and its name without extension.
+    std::shared_ptr<std::ostream> LogFile;
+    std::string LogName;
 };
 
 inline constexpr const char* LineBreak = "\r\n";

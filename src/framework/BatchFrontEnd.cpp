@@ -1,11 +1,30 @@
 #include "framework/BatchFrontEnd.h"
 
+#include "core/InternalError.h"
 #include "core/ProgramEnd.h"
 #include "framework/BatchOperator.h"
 #include "framework/Session.h"
 #include "framework/StartUp.h"
 
 namespace korvane {
+
+namespace {
+
+// The batch front end has no window: the caption, menus and panel have nowhere to go, and
+// the display lines travel through the operator to standard output.
+class BatchView : public MainView {
+public:
+    void SetCaption(const std::string&) override {}
+    void SetMenusEnabled(bool) override {}
+    void SetMenuEnabled(const std::string&, bool) override {}
+    void SetExitTestEnabled(bool) override {}
+    void SetModelLabel(const std::string&) override {}
+    void ShowTestStatus(const StatusPanel&) override {}
+    void ShowSplash(int) override {}
+    void ClearDisplay() override {}
+};
+
+} // namespace
 
 int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
     BatchOperator op(line.answers, out, err);
@@ -16,11 +35,21 @@ int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
         err << "korvane: " << error << "\n";
         return line.simulated() ? batch_exit::Usage : batch_exit::Ended;
     }
+    BatchView view;
+    Bench& bench = session->bench();
     try {
-        StartBus(session->bench());
+        LoadMainForm(bench, view);
+        if (FirstActivation(bench, view, true) == Activation::Shutdown) {
+            Shutdown(bench);
+            return batch_exit::Stopped;
+        }
         err << "korvane: '" << line.run << "' is not available in this version\n";
+        Shutdown(bench);
         return batch_exit::Stopped;
     } catch (const ProgramEnd&) {
+        return batch_exit::Ended;
+    } catch (const InternalError& e) {
+        err << "korvane: internal error: " << e.what() << "\n";
         return batch_exit::Ended;
     }
 }

@@ -6,7 +6,7 @@
 namespace korvane {
 
 std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, SimTime simTime,
-                                       std::string& error) {
+                                       std::string& error, std::unique_ptr<Clock> clock) {
     std::unique_ptr<Session> s(new Session());
     if (line.simulated()) {
         std::optional<sim::BenchDescription> description =
@@ -14,19 +14,17 @@ std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, Si
                                      : sim::LoadBenchDescription(line.benchFile(), error);
         if (!description) return nullptr;
         s->description_ = *description;
-        switch (simTime) {
-        case SimTime::Virtual:
-            s->clock_ = std::make_unique<VirtualClock>();
-            break;
-        case SimTime::Real:
-        case SimTime::Fast: {
-            auto scaled =
-                std::make_unique<ScaledClock>(simTime == SimTime::Fast ? FastFactor : 1.0);
-            s->scaled_ = scaled.get();
-            s->clock_ = std::move(scaled);
-            break;
+        if (!clock) {
+            if (simTime == SimTime::Virtual) {
+                clock = std::make_unique<VirtualClock>();
+            } else {
+                auto scaled =
+                    std::make_unique<ScaledClock>(simTime == SimTime::Fast ? FastFactor : 1.0);
+                s->scaled_ = scaled.get();
+                clock = std::move(scaled);
+            }
         }
-        }
+        s->clock_ = std::move(clock);
         auto bus = sim::BuildSimBus(s->description_, *s->clock_);
         s->simBus_ = bus.get();
         s->driver_ = std::move(bus);
@@ -34,7 +32,7 @@ std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, Si
     } else {
         s->driver_ = LoadDriverLibrary(error);
         if (!s->driver_) return nullptr;
-        s->clock_ = std::make_unique<RealClock>();
+        s->clock_ = clock ? std::move(clock) : std::make_unique<RealClock>();
     }
 
     GpibDriver* driver = s->driver_.get();

@@ -20,8 +20,9 @@ enum class SimTime { Virtual, Real, Fast };
 // the command line; everything else receives its Bench.
 class Session {
   public:
+    // clock, when given, replaces the clock that simTime would choose (tests drive time).
     static std::unique_ptr<Session> Open(const CommandLine& line, Operator& op, SimTime simTime,
-                                         std::string& error);
+                                         std::string& error, std::unique_ptr<Clock> clock = nullptr);
 
     Bench& bench() { return *bench_; }
     WorkbenchState& state() { return state_; }

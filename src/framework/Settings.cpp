@@ -1,0 +1,35 @@
+#include "framework/Settings.h"
+
+#include "framework/AppInfo.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+namespace korvane {
+
+std::string PrepareDataFolder() {
+    QString base = qEnvironmentVariable("AppData");
+    if (base.isEmpty()) base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty()) return {};
+    QString folder = QDir(base).filePath(app_info::DataFolderName);
+    if (!QDir().mkpath(folder)) return {};
+    return QDir::toNativeSeparators(folder).toStdString();
+}
+
+std::string ReadSkipSplash() {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, app_info::SettingsApp);
+    return settings.value("Settings/SkipSplash", "0").toString().toStdString();
+}
+
+double LeadingNumber(const std::string& text) {
+    const char* begin = text.c_str();
+    while (*begin == ' ' || *begin == '\t') ++begin;
+    char* end = nullptr;
+    double value = std::strtod(begin, &end);
+    return end == begin ? 0.0 : value;
+}
+
+} // namespace korvane

@@ -1,0 +1,43 @@
+#include "records/ResultScreen.h"
+
+#include "core/LineCodec.h"
+
+namespace korvane {
+
+void PrintScreen(Bench& bench, MainView& view, const std::string& text) {
+    WorkbenchState& s = bench.state;
+    if (!s.DisplayHasText) {
+        s.DisplayHasText = true;
+        view.SetMenuEnabled("PrintStart", true);
+        if (!s.Logging) {
+            view.SetMenuEnabled("ClearTests", true);
+            view.SetMenuEnabled("ClearTests2", true);
+        }
+    }
+    bench.op.Display(text);
+    if (s.Logging && s.LogFile) {
+        *s.LogFile << CompressLine(text) << LineBreak;
+        s.LogFile->flush();
+    }
+}
+
+void PrintFirst(Bench& bench, MainView& view, const std::string& testExt,
+                const std::string& testHeadLine) {
+    const WorkbenchState& s = bench.state;
+    std::string title = s.TestTitle[static_cast<size_t>(s.CurrentTest) % s.TestTitle.size()];
+    if (!testExt.empty()) title += " - " + testExt;
+    PrintScreen(bench, view, "");
+    PrintScreen(bench, view, title);
+    if (!testHeadLine.empty()) {
+        PrintScreen(bench, view, testHeadLine);
+        PrintScreen(bench, view, "");
+    }
+}
+
+void ClearDisplay(Bench& bench, MainView& view) {
+    bench.state.DisplayHasText = false;
+    view.ClearDisplay();
+    view.SetMenuEnabled("PrintStart", false);
+}
+
+} // namespace korvane

@@ -1,0 +1,194 @@
+#include "ui/GuiWorkbench.h"
+
+#include "core/Latin1.h"
+#include "core/ProgramEnd.h"
+#include "framework/AppInfo.h"
+#include "framework/StartUp.h"
+#include "framework/TestLifecycle.h"
+#include "ui/InfoForm.h"
+#include "ui/IntroForm.h"
+#include "ui/MessBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenuBar>
+
+namespace korvane {
+
+namespace {
+
+// Menu commands whose procedures come with later versions of korvane.
+const char* const LaterCommands[] = {"CreateLogFile", "AppendLogFile", "CloseLogFile", "Adj",
+                                     "FSeq", "SPC", "OffsetZero", "Gain", "BandWidth", "Trigger",
+                                     "SampleRate", "FManual", "DisableAuto", "Ab", "PrintStart"};
+
+} // namespace
+
+GuiWorkbench::GuiWorkbench(CommandLine line) : line_(std::move(line)), op_(&form_) {
+    info_ = std::make_unique<InfoForm>(&form_);
+    connect(&op_, &QtOperator::displayLine, &form_, &MainForm::appendLine);
+    connect(&op_, &QtOperator::infoText, this, [this](const QString& text) { info_->ShowText(text); });
+    connect(&op_, &QtOperator::busyChanged, this, [](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    });
+    form_.onCommand = [this](const QString& name) { command(name); };
+    form_.onExitTest = [this] {
+        if (session_) session_->state().StopRequested = true;
+    };
+}
+
+GuiWorkbench::~GuiWorkbench() {
+    op_.Close();
+    if (thread_) {
+        if (session_) session_->state().StopRequested = true;
+        thread_->stop();
+        // The bench thread may be waiting for a box; let the GUI thread answer its last calls.
+        while (thread_->busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    thread_.reset();
+}
+
+bool GuiWorkbench::open(std::string& error, std::unique_ptr<Clock> clock) {
+    const SimTime time = SimTime::Fast;
+    session_ = Session::Open(line_, op_, time, error, std::move(clock));
+    if (!session_ && !line_.simulated()) {
+        int answer = ShowMessage(&form_,
+                                 Utf8ToLatin1(error) +
+                                     "\n\nDo you want to start on the simulated bench instead?",
+                                 mb::YesNo + mb::Exclamation, "GPIB Driver");
+        if (answer != mb::IdYes) return false;
+        line_.bus = "sim";
+        session_ = Session::Open(line_, op_, time, error);
+    }
+    if (!session_) return false;
+
+    if (session_->simulated()) {
+        form_.setCaptionSuffix("   [simulated bench]");
+        QMenu* simulation = form_.menuBar()->addMenu("&Simulation");
+        simulation->setObjectName("Simulation");
+        QAction* fast = simulation->addAction("&Fast Time (waits shortened)");
+        fast->setObjectName("FastTime");
+        fast->setCheckable(true);
+        fast->setChecked(true);
+        connect(fast, &QAction::toggled, this, [this](bool on) { session_->setFastTime(on); });
+    }
+    view_ = std::make_unique<QtMainView>(form_, [this](int seconds) {
+        Intro(&form_, seconds,
+              SplashText(app_info::Title, QString::fromStdString(AppVersion()), app_info::ReleaseDate));
+    });
+    thread_ = std::make_unique<BenchThread>();
+    connect(thread_.get(), &BenchThread::jobFinished, this, [this] {
+        if (!thread_->busy()) {
+            idle_ = true;
+            emit procedureFinished();
+        }
+    });
+    connect(thread_.get(), &BenchThread::programEnded, this, [this](const QString&) {
+        ending_ = true;
+        form_.onCommand = nullptr;
+        form_.close();
+        emit finished(3);
+    });
+    return true;
+}
+
+void GuiWorkbench::start(bool skipSplash) {
+    form_.setCaptionText(QString::fromLatin1(MainCaptionText().c_str()));
+    form_.show();
+    idle_ = false;
+    thread_->post([this, skipSplash] {
+        Bench& bench = session_->bench();
+        LoadMainForm(bench, *view_);
+        if (FirstActivation(bench, *view_, skipSplash) == Activation::Shutdown) {
+            Shutdown(bench);
+            QMetaObject::invokeMethod(this, [this] { shutdown(); }, Qt::QueuedConnection);
+            return;
+        }
+        QMetaObject::invokeMethod(this, [this] { emit ready(); }, Qt::QueuedConnection);
+    });
+}
+
+void GuiWorkbench::post(std::function<void(Bench&, MainView&)> procedure) {
+    idle_ = false;
+    thread_->post([this, procedure] { procedure(session_->bench(), *view_); });
+}
+
+void GuiWorkbench::notAvailable(const QString& what) {
+    ShowMessage(&form_, Utf8ToLatin1(what.toStdString()) + " is not available in this version.",
+                mb::OK + mb::Information, "Korvane");
+}
+
+void GuiWorkbench::command(const QString& name) {
+    if (name == "ShowTestStatus") return; // the window turns its panel over itself
+    if (name == "FExit") {
+        if (session_) session_->state().StopRequested = true;
+        post([](Bench& bench, MainView&) { Shutdown(bench); });
+        thread_->post([this] { QMetaObject::invokeMethod(this, [this] { shutdown(); }, Qt::QueuedConnection); });
+        return;
+    }
+    if (name == "ShowVersions") {
+        ShowMessage(&form_, ModuleVersionsText(), mb::OK, "Current Module versions");
+        return;
+    }
+    if (name == "ChangeType") {
+        ShowMessage(&form_, "The instrument type change utility is not available in this version.",
+                    mb::OK + mb::Information, "Change Type");
+        return;
+    }
+    if (name == "ClearTests") {
+        post([](Bench& bench, MainView& view) { ClearTests(bench, view); });
+        return;
+    }
+    if (name == "ViewErrorLog") {
+        const WorkbenchState& s = session_->state();
+        if (ErrorLogRefused(s)) {
+            ShowMessage(&form_, ErrorLogRefusal(s), mb::OK + mb::Critical, "Error Log");
+            return;
+        }
+        notAvailable("The scope error log viewer");
+        return;
+    }
+    for (const char* later : LaterCommands)
+        if (name == later) {
+            QAction* action = form_.item(name);
+            notAvailable(action ? action->text().remove('&') : name);
+            return;
+        }
+}
+
+void GuiWorkbench::shutdown() {
+    if (ending_) return;
+    ending_ = true;
+    form_.onCommand = nullptr;
+    form_.close();
+    emit finished(0);
+}
+
+int RunGui(int argc, char** argv, const CommandLine& line) {
+    QApplication app(argc, argv);
+    if (line.showAbout) {
+        ShowMessage(nullptr, MainCaptionText() + "\n\n" + BuildText(), mb::OK + mb::Information,
+                    "About");
+        return 0;
+    }
+    GuiWorkbench workbench(line);
+    std::string error;
+    if (!workbench.open(error)) {
+        if (line.simulated()) ShowMessage(nullptr, Utf8ToLatin1(error), mb::OK + mb::Critical, "Korvane");
+        return 3;
+    }
+    int status = 0;
+    QObject::connect(&workbench, &GuiWorkbench::finished, &app, [&](int code) {
+        status = code;
+        app.exit(code);
+    });
+    workbench.start();
+    app.exec();
+    return status;
+}
+
+} // namespace korvane

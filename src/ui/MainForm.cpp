@@ -1,0 +1,254 @@
+#include "ui/MainForm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+
+namespace korvane {
+
+namespace {
+
+// The window's geometry is kept in twips, as its design has it; 15 twips make a pixel.
+int Px(int twips) { return twips / 15; }
+
+constexpr int WindowWidth = 9900;
+constexpr int DisplayTopNormal = 0, DisplayHeightNormal = 7680;
+constexpr int DisplayTopWithStatus = 1680, DisplayHeightWithStatus = 6000;
+
+QFont FixedFont(int points) {
+    QFont font("Courier New", points);
+    font.setStyleHint(QFont::TypeWriter);
+    if (!QFontInfo(font).fixedPitch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(points);
+    return font;
+}
+
+} // namespace
+
+MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("MainForm");
+    buildMenus();
+    buildControls();
+    setMenusEnabled(false);
+}
+
+QAction* MainForm::addItem(QMenu* menu, const char* name, const QString& caption) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    const QString command = name;
+    connect(action, &QAction::triggered, this, [this, command] {
+        if (onCommand) onCommand(command);
+    });
+    if (menu)
+        menu->addAction(action);
+    else
+        menuBar()->addAction(action);
+    items_[command] = action;
+    return action;
+}
+
+void MainForm::buildMenus() {
+    auto separator = [this](QMenu* menu, const char* name) {
+        QAction* s = menu->addSeparator();
+        s->setObjectName(name);
+    };
+    auto topMenu = [this](const char* name, const QString& caption) {
+        QMenu* menu = menuBar()->addMenu(caption);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        items_[name] = menu->menuAction();
+        topMenus_.push_back(menu->menuAction());
+        return menu;
+    };
+
+    QMenu* f = topMenu("F", "&File");
+    QMenu* logF = f->addMenu("&Log File");
+    logF->setObjectName("LogF");
+    logF->menuAction()->setObjectName("LogF");
+    addItem(logF, "CreateLogFile", "Create &New File");
+    addItem(logF, "AppendLogFile", "&Import/Append to Existing File");
+    addItem(logF, "CloseLogFile", "&Close Log File");
+    addItem(f, "PrintStart", "&Print");
+    separator(f, "Fs01");
+    addItem(f, "FExit", "E&xit");
+
+    topMenus_.push_back(addItem(nullptr, "Adj", "&Adjust"));
+
+    QMenu* p = topMenu("P", "&P/V");
+    addItem(p, "FSeq", "&Full Sequence");
+    separator(p, "Ps1");
+    addItem(p, "SPC", "Self &Cal (SPC)");
+    addItem(p, "OffsetZero", "&Offset Zero");
+    addItem(p, "Gain", "&DC Voltage Measurement Accuracy");
+    addItem(p, "BandWidth", "&Bandwidth");
+    addItem(p, "Trigger", "&Edge Trigger Sensitivity");
+    addItem(p, "SampleRate", "&Sample Rate && Delay Time");
+
+    QMenu* u = topMenu("U", "&Utilities");
+    addItem(u, "ViewErrorLog", "&Scope Error Log");
+    addItem(u, "FManual", "&Buswright");
+    separator(u, "Us1");
+    addItem(u, "DisableAuto", "Disable Auto")->setEnabled(false);
+    separator(u, "Us2");
+    addItem(u, "ChangeType", "Change &Type");
+
+    QMenu* v = topMenu("V", "&View");
+    QAction* show = addItem(v, "ShowTestStatus", "&Show Test Status");
+    show->setCheckable(true);
+    addItem(v, "ClearTests", "&Clear Display/Status");
+    separator(v, "Vs1");
+    addItem(v, "ShowVersions", "Show Module Versions");
+
+    topMenus_.push_back(addItem(nullptr, "Ab", "About"));
+
+    // The print command has nothing to print until the display holds text.
+    item("PrintStart")->setEnabled(false);
+    item("ClearTests")->setEnabled(false);
+    item("CloseLogFile")->setEnabled(false);
+}
+
+void MainForm::buildControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    central->setFixedSize(Px(WindowWidth), Px(DisplayHeightNormal + 900));
+
+    testFrame_ = new QFrame(central);
+    testFrame_->setObjectName("TestFrame");
+    testFrame_->setGeometry(0, 0, Px(WindowWidth), Px(DisplayTopWithStatus));
+    auto* label3 = new QLabel("Test Status: ", testFrame_);
+    label3->setObjectName("Label3");
+    label3->setGeometry(Px(120), Px(60), Px(1400), Px(255));
+    statusList_ = new QListWidget(testFrame_);
+    statusList_->setObjectName("StatusList");
+    statusList_->setFont(FixedFont(8));
+    statusList_->setGeometry(Px(120), Px(330), Px(5400), Px(1290));
+    const char* counterNames[] = {"Label4", "Label5", "Label6"};
+    const char* counterCaptions[] = {"Pass:", "Fail:", "N/A:"};
+    QLabel** counters[] = {&passCount_, &failCount_, &naCount_};
+    for (int i = 0; i < 3; ++i) {
+        auto* caption = new QLabel(counterCaptions[i], testFrame_);
+        caption->setObjectName(counterNames[i]);
+        caption->setGeometry(Px(5700), Px(330 + i * 300), Px(600), Px(255));
+        *counters[i] = new QLabel("0", testFrame_);
+        (*counters[i])->setObjectName(QString("Label2_%1").arg(i));
+        (*counters[i])->setGeometry(Px(6300), Px(330 + i * 300), Px(600), Px(255));
+    }
+    auto* label7 = new QLabel("Log File:", testFrame_);
+    label7->setObjectName("Label7");
+    label7->setGeometry(Px(7000), Px(60), Px(900), Px(255));
+    logLabel_ = new QLabel("N/A", testFrame_);
+    logLabel_->setObjectName("Label8");
+    logLabel_->setGeometry(Px(7000), Px(330), Px(2700), Px(255));
+    auto* hide = new QPushButton("&Hide Status", testFrame_);
+    hide->setObjectName("HideStatus");
+    hide->setGeometry(Px(7000), Px(720), Px(1300), Px(360));
+    connect(hide, &QPushButton::clicked, this, [this] { toggleStatus(); });
+    clearTests2_ = new QPushButton("&Clear Display", testFrame_);
+    clearTests2_->setObjectName("ClearTests2");
+    clearTests2_->setGeometry(Px(7000), Px(1140), Px(1300), Px(360));
+    clearTests2_->setEnabled(false);
+    connect(clearTests2_, &QPushButton::clicked, this, [this] {
+        if (onCommand) onCommand("ClearTests");
+    });
+    testFrame_->hide();
+
+    display_ = new QPlainTextEdit(central);
+    display_->setObjectName("Display");
+    display_->setReadOnly(true);
+    display_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    display_->setFont(FixedFont(9));
+    display_->setGeometry(0, Px(DisplayTopNormal), Px(WindowWidth), Px(DisplayHeightNormal));
+
+    exitTest_ = new QPushButton("&Exit Test", central);
+    exitTest_->setObjectName("ExitTestButton");
+    exitTest_->setGeometry(Px(WindowWidth - 1600), Px(DisplayHeightNormal + 240), Px(1400), Px(420));
+    exitTest_->setEnabled(false);
+    connect(exitTest_, &QPushButton::clicked, this, [this] {
+        exitTest_->setEnabled(false);
+        if (onExitTest) onExitTest();
+    });
+
+    label1_ = new QLabel("Korvane", central);
+    label1_->setObjectName("Label1");
+    label1_->setGeometry(Px(120), Px(DisplayHeightNormal + 300), Px(6000), Px(300));
+
+    connect(item("ShowTestStatus"), &QAction::triggered, this, [this] { toggleStatus(); });
+}
+
+QAction* MainForm::item(const QString& name) const {
+    auto it = items_.find(name);
+    return it == items_.end() ? nullptr : it->second;
+}
+
+void MainForm::setCaptionText(const QString& caption) { setWindowTitle(caption + captionSuffix_); }
+
+void MainForm::setMenusEnabled(bool enabled) {
+    for (QAction* menu : topMenus_) menu->setEnabled(enabled);
+}
+
+void MainForm::setItemEnabled(const QString& name, bool enabled) {
+    if (name == "ClearTests2") {
+        clearTests2_->setEnabled(enabled);
+        return;
+    }
+    if (QAction* action = item(name)) action->setEnabled(enabled);
+}
+
+void MainForm::setExitTestEnabled(bool enabled) { exitTest_->setEnabled(enabled); }
+
+void MainForm::setModelLabel(const QString& text) { label1_->setText(text); }
+
+void MainForm::showTestStatus(const StatusPanel& panel) {
+    statusList_->clear();
+    for (const std::string& line : panel.lines) statusList_->addItem(QString::fromLatin1(line.c_str()));
+    passCount_->setText(QString::number(panel.passed));
+    failCount_->setText(QString::number(panel.failed));
+    naCount_->setText(QString::number(panel.notRun));
+    failCount_->setStyleSheet(panel.failRed ? "color: red;" : "");
+}
+
+void MainForm::appendLine(const QString& line) {
+    // Appending keeps the cost of a line independent of what the display already holds.
+    display_->appendPlainText(line);
+    QTextCursor cursor = display_->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfLine);
+    display_->setTextCursor(cursor);
+}
+
+void MainForm::clearDisplay() { display_->clear(); }
+
+bool MainForm::statusShown() const { return item("ShowTestStatus")->isChecked(); }
+
+void MainForm::toggleStatus() {
+    // The menu's check mark is the state; the button and the menu both turn it over.
+    QAction* show = item("ShowTestStatus");
+    const bool shown = testFrame_->isVisible();
+    show->setChecked(!shown);
+    testFrame_->setVisible(!shown);
+    if (!shown)
+        display_->setGeometry(0, Px(DisplayTopWithStatus), Px(WindowWidth), Px(DisplayHeightWithStatus));
+    else
+        display_->setGeometry(0, Px(DisplayTopNormal), Px(WindowWidth), Px(DisplayHeightNormal));
+}
+
+void MainForm::closeEvent(QCloseEvent* event) {
+    if (closing_ || !onCommand) {
+        event->accept();
+        return;
+    }
+    // Closing the window is the Exit command: the shutdown runs on the bench first.
+    event->ignore();
+    closing_ = true;
+    onCommand("FExit");
+}
+
+} // namespace korvane

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/MainView.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace korvane {
+
+// The main window: menus, the result display, the status panel, Exit Test and the model label.
+// It runs nothing itself: every command goes to onCommand with the object name of its menu
+// item, and the bench thread does the work.
+class MainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainForm(QWidget* parent = nullptr);
+
+    std::function<void(const QString& command)> onCommand;
+    std::function<void()> onExitTest;
+
+    // MainView, on the GUI thread.
+    void setCaptionText(const QString& caption);
+    void setMenusEnabled(bool enabled);
+    void setItemEnabled(const QString& name, bool enabled);
+    void setExitTestEnabled(bool enabled);
+    void setModelLabel(const QString& text);
+    void showTestStatus(const StatusPanel& panel);
+    void appendLine(const QString& line);
+    void clearDisplay();
+    bool statusShown() const;
+    void toggleStatus();
+
+    QPlainTextEdit* display() const { return display_; }
+    QAction* item(const QString& name) const;
+    // Shown after every caption while the bench is simulated.
+    void setCaptionSuffix(const QString& suffix) { captionSuffix_ = suffix; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption);
+    void buildMenus();
+    void buildControls();
+
+    QPlainTextEdit* display_ = nullptr;
+    QFrame* testFrame_ = nullptr;
+    QListWidget* statusList_ = nullptr;
+    QLabel* passCount_ = nullptr;
+    QLabel* failCount_ = nullptr;
+    QLabel* naCount_ = nullptr;
+    QLabel* logLabel_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QPushButton* exitTest_ = nullptr;
+    QPushButton* clearTests2_ = nullptr;
+    std::map<QString, QAction*> items_;
+    std::vector<QAction*> topMenus_;
+    QString captionSuffix_;
+    bool closing_ = false;
+};
+
+} // namespace korvane
