@@ -3,6 +3,7 @@
 #include "core/InternalError.h"
 #include "core/ProgramEnd.h"
 #include "framework/BatchOperator.h"
+#include "framework/Procedures.h"
 #include "framework/Session.h"
 #include "framework/StartUp.h"
 
@@ -26,6 +27,16 @@ public:
 
 } // namespace
 
+int BatchOutcome(const WorkbenchState& state, const std::vector<int>& tests) {
+    bool judged = false;
+    for (int test : tests) {
+        int status = state.TestStatus[static_cast<size_t>(test)];
+        if (status == -1) return batch_exit::Failed;
+        judged = judged || status == 1;
+    }
+    return judged ? batch_exit::Passed : batch_exit::Stopped;
+}
+
 int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
     BatchOperator op(line.answers, out, err);
     std::string error;
@@ -43,9 +54,17 @@ int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
             Shutdown(bench);
             return batch_exit::Stopped;
         }
-        err << "korvane: '" << line.run << "' is not available in this version\n";
+        const ProcedureEntry* procedure = ProcedureByBatchName(line.run);
+        if (!procedure || !procedure->run) {
+            err << "korvane: '" << line.run << "' is not available in this version\n";
+            Shutdown(bench);
+            return batch_exit::Stopped;
+        }
+        WorkbenchState& s = bench.state;
+        for (int test : procedure->tests) s.TestStatus[static_cast<size_t>(test)] = 0;
+        procedure->run(bench, view);
         Shutdown(bench);
-        return batch_exit::Stopped;
+        return BatchOutcome(s, procedure->tests);
     } catch (const ProgramEnd&) {
         return batch_exit::Ended;
     } catch (const InternalError& e) {

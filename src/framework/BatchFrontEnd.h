@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/WorkbenchState.h"
 #include "framework/CommandLine.h"
 
 #include <ostream>
+#include <vector>
 
 namespace korvane {
 
@@ -14,6 +16,10 @@ inline constexpr int Stopped = 2;  // stopped, nothing judged, or not available
 inline constexpr int Ended = 3;    // the program ended on a fatal condition
 inline constexpr int Usage = 64;   // the command line or the bench file was wrong
 } // namespace batch_exit
+
+// The exit status after a procedure: failed when any of its tests failed, passed when one
+// passed and none failed, stopped when none was judged.
+int BatchOutcome(const WorkbenchState& state, const std::vector<int>& tests);
 
 // Runs korvane without windows: start-up as the window does it (splash skipped), then the
 // procedure of --run. Result lines go to out, the message-box transcript to err.

@@ -2,6 +2,9 @@
 
 #include "bus/DriverLibrary.h"
 #include "sim/SimBench.h"
+#include "sources/BenchFiles.h"
+
+#include <filesystem>
 
 namespace korvane {
 
@@ -28,12 +31,18 @@ std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, Si
         auto bus = sim::BuildSimBus(s->description_, *s->clock_);
         s->simBus_ = bus.get();
         s->driver_ = std::move(bus);
-        s->state_.BenchFolder = s->description_.benchFolder;
+        // A relative folder in a bench file is read from where the bench file is.
+        std::filesystem::path folder = s->description_.benchFolder;
+        if (!folder.empty() && folder.is_relative() && !line.benchFile().empty())
+            folder = std::filesystem::path(line.benchFile()).parent_path() / folder;
+        s->state_.BenchFolder = folder.string();
     } else {
         s->driver_ = LoadDriverLibrary(error);
         if (!s->driver_) return nullptr;
         s->clock_ = clock ? std::move(clock) : std::make_unique<RealClock>();
     }
+
+    if (s->state_.BenchFolder.empty()) s->state_.BenchFolder = DefaultBenchFolder();
 
     GpibDriver* driver = s->driver_.get();
     if (!line.traceFile.empty()) {

@@ -1,0 +1,31 @@
+#include "framework/Procedures.h"
+
+namespace korvane {
+
+const std::vector<ProcedureEntry>& Procedures() {
+    static const std::vector<ProcedureEntry> table = {
+        {"offset", "OffsetZero", {1}, nullptr},
+        {"dc", "Gain", {2}, nullptr},
+        {"bandwidth", "BandWidth", {3}, nullptr},
+        {"trigger", "Trigger", {4}, nullptr},
+        {"timebase", "SampleRate", {5}, nullptr},
+        {"selfcal", "SPC", {}, nullptr},
+        {"full", "FSeq", {1, 2, 3, 4, 5}, nullptr},
+        {"adjust", "Adj", {0}, nullptr},
+    };
+    return table;
+}
+
+const ProcedureEntry* ProcedureByBatchName(const std::string& name) {
+    for (const ProcedureEntry& entry : Procedures())
+        if (entry.batchName == name) return &entry;
+    return nullptr;
+}
+
+const ProcedureEntry* ProcedureByCommand(const std::string& command) {
+    for (const ProcedureEntry& entry : Procedures())
+        if (entry.command == command) return &entry;
+    return nullptr;
+}
+
+} // namespace korvane
