@@ -1,0 +1,97 @@
+#include "framework/BatchFrontEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace korvane;
+
+namespace {
+
+// A run of the batch front end on a bench of its own, with what it printed.
+struct BatchRun {
+    int status = -1;
+    std::string out, err;
+};
+
+BatchRun RunKorvane(const std::string& benchText, const std::string& what,
+             std::vector<AnswerRule> answers = {}) {
+    auto dir = std::filesystem::temp_directory_path() / ("korvane-batch-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto path = dir / "bench.txt";
+    std::ofstream(path) << benchText;
+    CommandLine line;
+    line.bus = benchText.empty() ? "sim" : "sim:" + path.string();
+    line.batch = true;
+    line.run = what;
+    line.answers = std::move(answers);
+    std::ostringstream out, err;
+    BatchRun run;
+    run.status = RunBatch(line, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+} // namespace
+
+TEST(BatchFrontEnd, DefaultBenchStartsInAutoModeAndSaysWhatIsNotBuilt) {
+    BatchRun run = RunKorvane("", "adjust");
+    EXPECT_EQ(run.status, batch_exit::Stopped);
+    EXPECT_TRUE(Has(run.err, "Auto mode possible\tDo you wish to continue in Auto mode ?\\n"));
+    EXPECT_TRUE(Has(run.err, "\tYes/No/Cancel\tYes\n"));
+    EXPECT_TRUE(Has(run.err, "Setup\tConnect the System Channel cables (1 thru 4) to CH 1 thru CH 4."));
+    EXPECT_TRUE(Has(run.err, "korvane: 'adjust' is not available in this version"));
+}
+
+TEST(BatchFrontEnd, AnswerRulesDecideTheStartUp) {
+    // Cancel in the auto-mode offer closes the program through the normal shutdown.
+    BatchRun run = RunKorvane("", "adjust", {{"Auto mode", "Cancel"}});
+    EXPECT_EQ(run.status, batch_exit::Stopped);
+    EXPECT_TRUE(Has(run.err, "\tYes/No/Cancel\tCancel\n"));
+    EXPECT_FALSE(Has(run.err, "Setup\t"));
+    // No keeps the program in manual mode: no set-up prompt.
+    BatchRun manual = RunKorvane("", "adjust", {{"Auto mode", "No"}});
+    EXPECT_FALSE(Has(manual.err, "Setup\t"));
+}
+
+TEST(BatchFrontEnd, FatalStartUpConditionsEndWithStatusThree) {
+    struct Case {
+        const char* bench;
+        const char* message;
+    } cases[] = {
+        {"scope address=1 model=3024", "TDS 3024 is currently NOT supported."},
+        {"silent address=5", "Expected Id-response from device not found"},
+        {"scope address=1 id=\"HELLO THERE\"\necho address=2 answer=\"TDS 30 but no comma\"",
+         "is currently NOT supported."},
+    };
+    for (const Case& c : cases) {
+        BatchRun run = RunKorvane(std::string(c.bench) + "\nnoise off\n", "offset");
+        EXPECT_EQ(run.status, batch_exit::Ended) << c.bench;
+        EXPECT_TRUE(Has(run.err, c.message)) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+}
+
+TEST(BatchFrontEnd, BadBenchFileIsAUsageMistake) {
+    BatchRun run = RunKorvane("toaster address=3\n", "offset");
+    EXPECT_EQ(run.status, batch_exit::Usage);
+    EXPECT_TRUE(Has(run.err, "line 1: unknown instrument kind 'toaster'"));
+}
+
+TEST(BatchFrontEnd, OutcomeFromTheTestStatus) {
+    WorkbenchState s;
+    s.TestStatus = {0, 1, -1, 0, 0, 0};
+    EXPECT_EQ(BatchOutcome(s, {1}), batch_exit::Passed);
+    EXPECT_EQ(BatchOutcome(s, {2}), batch_exit::Failed);
+    EXPECT_EQ(BatchOutcome(s, {1, 2}), batch_exit::Failed);
+    EXPECT_EQ(BatchOutcome(s, {3}), batch_exit::Stopped);
+    EXPECT_EQ(BatchOutcome(s, {}), batch_exit::Stopped);
+}
