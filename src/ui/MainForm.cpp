@@ -226,14 +226,14 @@ void MainForm::appendLine(const QString& line) {
 
 void MainForm::clearDisplay() { display_->clear(); }
 
-bool MainForm::statusShown() const { return item("ShowTestStatus")->isChecked(); }
+bool MainForm::statusShown() const { return statusShown_; }
 
 void MainForm::toggleStatus() {
     // The menu's check mark is the state; the button and the menu both turn it over.
-    QAction* show = item("ShowTestStatus");
-    const bool shown = testFrame_->isVisible();
-    show->setChecked(!shown);
-    testFrame_->setVisible(!shown);
+    const bool shown = statusShown_;
+    statusShown_ = !shown;
+    item("ShowTestStatus")->setChecked(statusShown_);
+    testFrame_->setVisible(statusShown_);
     if (!shown)
         display_->setGeometry(0, Px(DisplayTopWithStatus), Px(WindowWidth), Px(DisplayHeightWithStatus));
     else

@@ -67,6 +67,7 @@ private:
     std::vector<QAction*> topMenus_;
     QString captionSuffix_;
     bool closing_ = false;
+    bool statusShown_ = false;
 };
 
 } // namespace korvane

@@ -1,0 +1,101 @@
+#include "support/GuiApp.h"
+#include "ui/MainForm.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+using namespace korvane;
+
+TEST(MainForm, MenusCarryTheirNamesCaptionsAndSeparators) {
+    korvane::testing::GuiApp();
+    MainForm form;
+    struct Item {
+        const char* name;
+        const char* caption;
+    } items[] = {
+        {"CreateLogFile", "Create &New File"}, {"AppendLogFile", "&Import/Append to Existing File"},
+        {"CloseLogFile", "&Close Log File"},   {"PrintStart", "&Print"},
+        {"FExit", "E&xit"},                    {"Adj", "&Adjust"},
+        {"FSeq", "&Full Sequence"},            {"SPC", "Self &Cal (SPC)"},
+        {"OffsetZero", "&Offset Zero"},        {"Gain", "&DC Voltage Measurement Accuracy"},
+        {"BandWidth", "&Bandwidth"},           {"Trigger", "&Edge Trigger Sensitivity"},
+        {"SampleRate", "&Sample Rate && Delay Time"}, {"ViewErrorLog", "&Scope Error Log"},
+        {"FManual", "&Buswright"},             {"DisableAuto", "Disable Auto"},
+        {"ChangeType", "Change &Type"},        {"ShowTestStatus", "&Show Test Status"},
+        {"ClearTests", "&Clear Display/Status"}, {"ShowVersions", "Show Module Versions"},
+        {"Ab", "About"},
+    };
+    for (const Item& i : items) {
+        QAction* action = form.item(i.name);
+        ASSERT_NE(action, nullptr) << i.name;
+        EXPECT_EQ(action->text(), i.caption);
+    }
+    // Each separator follows its item.
+    struct After {
+        const char* menu;
+        const char* item;
+        const char* separator;
+    } separators[] = {{"F", "PrintStart", "Fs01"}, {"P", "FSeq", "Ps1"}, {"U", "FManual", "Us1"},
+                      {"U", "DisableAuto", "Us2"}, {"V", "ClearTests", "Vs1"}};
+    for (const After& a : separators) {
+        QList<QAction*> actions = form.findChild<QMenu*>(a.menu)->actions();
+        int at = actions.indexOf(form.item(a.item));
+        ASSERT_GE(at, 0);
+        ASSERT_LT(at + 1, actions.size());
+        EXPECT_TRUE(actions[at + 1]->isSeparator());
+        EXPECT_EQ(actions[at + 1]->objectName(), a.separator);
+    }
+    // The window starts locked until the start-up has finished.
+    EXPECT_FALSE(form.item("F")->isEnabled());
+    EXPECT_FALSE(form.item("Ab")->isEnabled());
+    EXPECT_FALSE(form.findChild<QPushButton*>("ExitTestButton")->isEnabled());
+}
+
+TEST(MainForm, StatusPanelToggleMovesTheDisplay) {
+    korvane::testing::GuiApp();
+    MainForm form;
+    QPlainTextEdit* display = form.display();
+    EXPECT_EQ(display->geometry().top(), 0);
+    EXPECT_EQ(display->geometry().height(), 7680 / 15);
+    form.item("ShowTestStatus")->trigger();
+    EXPECT_TRUE(form.item("ShowTestStatus")->isChecked());
+    EXPECT_EQ(display->geometry().top(), 1680 / 15);
+    EXPECT_EQ(display->geometry().height(), 6000 / 15);
+    form.findChild<QPushButton*>("HideStatus")->click();
+    EXPECT_FALSE(form.item("ShowTestStatus")->isChecked());
+    EXPECT_EQ(display->geometry().top(), 0);
+}
+
+TEST(MainForm, StatusPanelShowsLinesAndRedFailures) {
+    korvane::testing::GuiApp();
+    MainForm form;
+    StatusPanel panel;
+    panel.lines = {"a - PASS", "b - FAIL"};
+    panel.passed = 1;
+    panel.failed = 1;
+    panel.failRed = true;
+    form.showTestStatus(panel);
+    auto* list = form.findChild<QListWidget*>("StatusList");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), "b - FAIL");
+    EXPECT_TRUE(form.findChild<QWidget*>("Label2_1")->styleSheet().contains("red"));
+    panel.failRed = false;
+    form.showTestStatus(panel);
+    EXPECT_FALSE(form.findChild<QWidget*>("Label2_1")->styleSheet().contains("red"));
+}
+
+TEST(MainForm, DisplayAppendsAndKeepsTheCaretOnTheLastLine) {
+    korvane::testing::GuiApp();
+    MainForm form;
+    form.appendLine("first");
+    form.appendLine("second");
+    EXPECT_EQ(form.display()->toPlainText(), "first\nsecond");
+    EXPECT_EQ(form.display()->textCursor().block().text(), "second");
+    EXPECT_EQ(form.display()->textCursor().positionInBlock(), 0);
+}
