@@ -3,6 +3,7 @@
 #include "core/Latin1.h"
 #include "core/ProgramEnd.h"
 #include "framework/AppInfo.h"
+#include "framework/Procedures.h"
 #include "framework/StartUp.h"
 #include "framework/TestLifecycle.h"
 #include "ui/InfoForm.h"
@@ -150,6 +151,11 @@ void GuiWorkbench::command(const QString& name) {
             return;
         }
         notAvailable("The scope error log viewer");
+        return;
+    }
+    if (const ProcedureEntry* procedure = ProcedureByCommand(name.toStdString());
+        procedure && procedure->run) {
+        post([run = procedure->run](Bench& bench, MainView& view) { run(bench, view); });
         return;
     }
     for (const char* later : LaterCommands)
