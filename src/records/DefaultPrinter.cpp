@@ -68,8 +68,8 @@ PrinterChange SetDefaultByProfile(const std::string& name) {
     if (!WriteProfileStringA("windows", "Device", device.c_str()))
         return Refused(SetPrinterFailed(GetLastError()), true);
     // A window that hangs must not hang the print command with it.
-    SendMessageTimeoutA(HWND_BROADCAST, WM_WININICHANGE, 0,
-                        reinterpret_cast<LPARAM>("windows"), SMTO_ABORTIFHUNG, 2000, nullptr);
+    SendMessageTimeoutA(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("windows"),
+                        SMTO_ABORTIFHUNG, 2000, nullptr);
     return {true, "", false};
 }
 
@@ -100,7 +100,8 @@ std::vector<std::string> PrinterNames() {
     std::vector<BYTE> buffer(needed);
     if (!EnumPrintersA(flags, nullptr, 4, buffer.data(), needed, &needed, &count)) return names;
     auto* info = reinterpret_cast<PRINTER_INFO_4A*>(buffer.data());
-    for (DWORD i = 0; i < count; ++i) names.emplace_back(info[i].pPrinterName);
+    for (DWORD i = 0; i < count; ++i)
+        names.emplace_back(info[i].pPrinterName);
     return names;
 }
 
@@ -145,7 +146,8 @@ PrinterChange SetDefaultPrinter(const std::string& name) {
     Destinations dests;
     cups_dest_t* chosen = dests.find(name);
     if (!chosen) return Refused(Unknown(name));
-    for (cups_dest_t& dest : dests) dest.is_default = 0;
+    for (cups_dest_t& dest : dests)
+        dest.is_default = 0;
     chosen->is_default = 1;
     errno = 0;
     if (cupsSetDests2(CUPS_HTTP_DEFAULT, dests.count(), dests.begin()) != 0)
@@ -163,7 +165,8 @@ std::string DefaultPrinterName() {
 std::vector<std::string> PrinterNames() {
     Destinations dests;
     std::vector<std::string> names;
-    for (const cups_dest_t& dest : dests) names.push_back(FullName(dest));
+    for (const cups_dest_t& dest : dests)
+        names.push_back(FullName(dest));
     return names;
 }
 
@@ -174,9 +177,13 @@ PrinterChange SetDefaultPrinter(const std::string& name) {
     return Refused("This build has no access to the system's printers.");
 }
 
-std::string DefaultPrinterName() { return ""; }
+std::string DefaultPrinterName() {
+    return "";
+}
 
-std::vector<std::string> PrinterNames() { return {}; }
+std::vector<std::string> PrinterNames() {
+    return {};
+}
 
 #endif
 

@@ -43,7 +43,8 @@ std::vector<std::string> DisplayLines(const std::string& display) {
     while (start < display.size()) {
         size_t lf = display.find('\n', start);
         size_t end = lf == std::string::npos ? display.size() : lf;
-        size_t cut = lf != std::string::npos && end > start && display[end - 1] == '\r' ? end - 1 : end;
+        size_t cut =
+            lf != std::string::npos && end > start && display[end - 1] == '\r' ? end - 1 : end;
         lines.push_back(display.substr(start, cut - start));
         if (lf == std::string::npos) break;
         start = lf + 1;
@@ -54,11 +55,13 @@ std::vector<std::string> DisplayLines(const std::string& display) {
 int PageCount(int lines) {
     if (lines <= 0) return 0;
     // Rounds half to even like the formula's runtime; the +0.4999 keeps it clear of halves.
-    return static_cast<int>(std::nearbyint(lines / static_cast<double>(printpage::LinesPerPage) +
-                                           0.4999));
+    return static_cast<int>(
+        std::nearbyint(lines / static_cast<double>(printpage::LinesPerPage) + 0.4999));
 }
 
-std::string PageFooter(int page, int pages) { return "Page" + Str(page) + " of" + Str(pages); }
+std::string PageFooter(int page, int pages) {
+    return "Page" + Str(page) + " of" + Str(pages);
+}
 
 std::vector<PrintPage> LayoutDisplay(const std::string& display) {
     using namespace printpage;

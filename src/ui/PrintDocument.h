@@ -1,0 +1,36 @@
+#pragma once
+
+#include "records/PrintLayout.h"
+
+#include <QFont>
+#include <string>
+#include <vector>
+
+class QPagedPaintDevice;
+class QPaintDevice;
+class QPrinter;
+class QWidget;
+
+namespace korvane {
+
+// "Courier New" 10 pt, or the system's fixed-pitch font at 10 pt where it is missing.
+QFont PrintFont();
+
+// Puts laid-out pages on a paged device (a printer, a PDF writer) as one document. False when
+// the device cannot start the document; nothing at all is done for no pages.
+bool PrintPages(QPagedPaintDevice& device, const std::vector<PrintPage>& pages);
+
+// The result display (CR LF between lines) as one print job.
+bool PrintDocument(QPrinter& printer, const std::string& display);
+
+// Every copy is a job of its own, so that copies never interleave with another user's output
+// on a shared printer. Returns the number of jobs printed.
+int PrintCopies(QPrinter& printer, const std::string& display, int copies);
+
+// The Print command: the print dialog (one copy preset, no print to file, no selection), the
+// copies, and the system default printer as it was before. Cancel in the dialog ends the
+// command; so does any printer failure, without a message. A failed restoration of the default
+// printer that the operator should know of is told in a box over `parent`.
+void PrintStart(QWidget* parent, const std::string& display);
+
+} // namespace korvane
