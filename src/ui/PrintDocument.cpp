@@ -69,6 +69,7 @@ bool PrintDocument(QPrinter& printer, const std::string& display) {
 
 int PrintCopies(QPrinter& printer, const std::string& display, int copies) {
     printer.setCopyCount(1);
+    if (DisplayLines(display).empty()) return 0;
     int jobs = 0;
     while (jobs < copies && PrintDocument(printer, display))
         ++jobs;

@@ -24,7 +24,8 @@ bool PrintPages(QPagedPaintDevice& device, const std::vector<PrintPage>& pages);
 bool PrintDocument(QPrinter& printer, const std::string& display);
 
 // Every copy is a job of its own, so that copies never interleave with another user's output
-// on a shared printer. Returns the number of jobs printed.
+// on a shared printer. Returns the number of jobs printed: none for an empty display, fewer
+// than asked when the printer fails.
 int PrintCopies(QPrinter& printer, const std::string& display, int copies);
 
 // The Print command: the print dialog (one copy preset, no print to file, no selection), the
