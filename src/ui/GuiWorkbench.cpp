@@ -9,11 +9,13 @@
 #include "ui/InfoForm.h"
 #include "ui/IntroForm.h"
 #include "ui/MessBox.h"
+#include "ui/PrintDocument.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 
 namespace korvane {
 
@@ -22,7 +24,7 @@ namespace {
 // Menu commands whose procedures come with later versions of korvane.
 const char* const LaterCommands[] = {"CreateLogFile", "AppendLogFile", "CloseLogFile", "Adj",
                                      "FSeq", "SPC", "OffsetZero", "Gain", "BandWidth", "Trigger",
-                                     "SampleRate", "FManual", "DisableAuto", "Ab", "PrintStart"};
+                                     "SampleRate", "FManual", "DisableAuto", "Ab"};
 
 } // namespace
 
@@ -129,6 +131,12 @@ void GuiWorkbench::command(const QString& name) {
         if (session_) session_->state().StopRequested = true;
         post([](Bench& bench, MainView&) { Shutdown(bench); });
         thread_->post([this] { QMetaObject::invokeMethod(this, [this] { shutdown(); }, Qt::QueuedConnection); });
+        return;
+    }
+    if (name == "PrintStart") {
+        QString text = form_.display()->toPlainText();
+        text.replace("\n", "\r\n");
+        PrintStart(&form_, text.toLatin1().toStdString());
         return;
     }
     if (name == "ShowVersions") {
