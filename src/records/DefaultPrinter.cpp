@@ -1,6 +1,7 @@
 #include "records/DefaultPrinter.h"
 
 #include <cerrno>
+#include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
