@@ -1,6 +1,7 @@
 #include "sim/BenchDescription.h"
 
 #include "sim/InstrumentRegistry.h"
+#include "sim/ScopeFaults.h"
 
 #include <fstream>
 #include <set>
@@ -52,6 +53,11 @@ std::string InstrumentSpec::option(const std::string& key, const std::string& fa
     return it == options.end() ? fallback : it->second;
 }
 
+std::string FaultSpec::option(const std::string& key, const std::string& fallback) const {
+    auto it = options.find(key);
+    return it == options.end() ? fallback : it->second;
+}
+
 const InstrumentSpec* BenchDescription::find(const std::string& kind) const {
     for (const InstrumentSpec& spec : instruments)
         if (spec.kind == kind) return &spec;
@@ -98,6 +104,26 @@ std::optional<BenchDescription> ParseBenchDescription(const std::string& text, s
             } else {
                 bench.seed = static_cast<unsigned>(value);
             }
+            continue;
+        }
+
+        if (head == "fault") {
+            FaultSpec fault;
+            fault.line = lineNo;
+            for (size_t i = 1; i < words.size(); ++i) {
+                size_t eq = words[i].find('=');
+                if (eq == std::string::npos || eq == 0) {
+                    error = At(lineNo) + "expected key=value, found '" + words[i] + "'";
+                    return std::nullopt;
+                }
+                fault.options[words[i].substr(0, eq)] = words[i].substr(eq + 1);
+            }
+            std::string problem = CheckFaultSpec(fault);
+            if (!problem.empty()) {
+                error = At(lineNo) + problem;
+                return std::nullopt;
+            }
+            bench.faults.push_back(std::move(fault));
             continue;
         }
 

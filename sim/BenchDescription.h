@@ -17,10 +17,21 @@ struct InstrumentSpec {
     std::string option(const std::string& key, const std::string& fallback = "") const;
 };
 
-// What a simulated bench holds: the instruments, the noise switch and its seed, and the
-// folder with the bench files (switch configuration, generator compensation data).
+// One fault line of a bench file ("fault channel=2 offset=0.003 gain=1.5"): the settings of
+// a fault that the oscilloscope under test carries (sim/ScopeFaults.h reads them).
+struct FaultSpec {
+    std::map<std::string, std::string> options;
+    int line = 0;
+
+    std::string option(const std::string& key, const std::string& fallback = "") const;
+};
+
+// What a simulated bench holds: the instruments, the faults of the oscilloscope, the noise
+// switch and its seed, and the folder with the bench files (switch configuration, generator
+// compensation data).
 struct BenchDescription {
     std::vector<InstrumentSpec> instruments;
+    std::vector<FaultSpec> faults;
     bool noise = true;
     unsigned seed = 1;
     std::string benchFolder;

@@ -83,10 +83,12 @@ const std::map<std::string, Kind>& Kinds() {
                          ? std::string("scope needs model=")
                          : std::string();
           },
-          [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
+          [](const InstrumentSpec& s, const BenchDescription& bench) -> std::unique_ptr<SimInstrument> {
               auto scope = std::make_unique<SimScope>("TDS " + s.option("model"),
                                                       s.option("firmware", "3.41"));
               if (!s.option("id").empty()) scope->overrideIdentification(s.option("id"));
+              scope->setNoise(NoiseSource(bench.noise, bench.seed));
+              scope->setChannelFaults(ChannelFaultsOf(bench.faults));
               return scope;
           }}},
         {"silent",

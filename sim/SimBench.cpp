@@ -1,6 +1,7 @@
 #include "sim/SimBench.h"
 
 #include "sim/InstrumentRegistry.h"
+#include "sim/SignalPath.h"
 
 namespace korvane::sim {
 
@@ -11,6 +12,7 @@ std::unique_ptr<SimBus> BuildSimBus(const BenchDescription& bench, Clock& clock)
             inst->setClock(&clock);
             bus->attach(spec.address, std::move(inst));
         }
+    WireSignalPath(bench, *bus);
     return bus;
 }
 

@@ -35,6 +35,8 @@ SimScope::SimScope(std::string model, std::string firmware)
     : model_(std::move(model)), firmware_(std::move(firmware)), channelCount_(ChannelsOf(model_)) {
     addCommonCommands();
     addChannelCommands();
+    addSettingCommands();
+    addMeasurementCommands();
     commands_.onUnknown([this](const std::string& header) {
         unknown_.push_back(header);
         status_.eventRegister |= CommandErrorBit;
@@ -125,6 +127,8 @@ ScopeChannel* SimScope::channel(int number) {
     if (number < 1 || number > channelCount_) return nullptr;
     return &settings_.channels[static_cast<size_t>(number - 1)];
 }
+
+void SimScope::commandError() { status_.eventRegister |= CommandErrorBit; }
 
 void SimScope::busyFor(double seconds) {
     busyUntil_ = std::max(busyUntil_, now_) + seconds;

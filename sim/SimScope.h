@@ -1,24 +1,55 @@
 #pragma once
 
 #include "sim/CommandSet.h"
+#include "sim/NoiseSource.h"
+#include "sim/ScopeFaults.h"
 #include "sim/SimInstrument.h"
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace korvane::sim {
 
-// The settings of one input channel.
+class SignalPath;
+
+// The settings of one input channel. Keywords are kept in their long form, upper case.
 struct ScopeChannel {
     std::string coupling = "DC"; // "AC", "DC" or "GND"
+    double scale = 0.1;          // volts per division
+    double offset = 0.0;         // volts
+    double position = 0.0;       // divisions
+    std::string bandwidth = "FULL"; // "TWENTY", "ONEFIFTY" or "FULL"
+    bool inverted = false;
+    std::string impedance = "MEG"; // "MEG" or "FIFTY"
+    bool displayed = false;        // SELect:CH<n>
+};
+
+// One of the four automatic measurements.
+struct ScopeMeasurement {
+    std::string type = "UNDEFINED"; // "MEAN", "PK2PK", ...
+    int source = 1;                  // input channel
+    bool on = false;
 };
 
 // What the scope's commands set, apart from its identity. Settings go back to their defaults
 // with "*RST" and "FAC"; the status enables and the header mode only with "FAC".
 struct ScopeSettings {
+    ScopeSettings() { channels[0].displayed = true; }
+
     std::array<ScopeChannel, 4> channels{};
     bool menuShown = false;
+    std::string acquireMode = "SAMPLE"; // "SAMPLE", "PEAKDETECT", "AVERAGE", "ENVELOPE"
+    int averages = 16;
+    std::array<ScopeMeasurement, 4> measurements{};
+    std::string measureMethod = "HISTOGRAM"; // or "MINMAX"
+    std::string triggerSource = "CH1";       // "CH1".."CH4", "EXT", "EXT10", "LINE", "VERTICAL"
+    std::string triggerCoupling = "DC";      // "AC", "DC", "HFREJ", "LFREJ", "NOISEREJ"
+    double triggerLevel = 0.0;               // volts
+    std::string graticule = "FULL";          // "FULL", "GRID", "CROSSHAIR", "FRAME"
+    double horizontalScale = 4e-4;           // seconds per division
 };
 
 struct ScopeStatus {
@@ -53,6 +84,20 @@ class SimScope : public SimInstrument {
     const std::vector<std::string>& unknownHeaders() const { return unknown_; }
 
     const ScopeSettings& settings() const { return settings_; }
+
+    // What its inputs are connected to (none: every input open), its channels' faults and the
+    // noise of its readings; set when the bench is built.
+    void setSignalPath(std::shared_ptr<SignalPath> path) { signals_ = std::move(path); }
+    std::shared_ptr<SignalPath> signalPath() const { return signals_; }
+    void setChannelFaults(const ChannelFaults& faults) { faults_ = faults; }
+    void setNoise(NoiseSource noise) { noise_ = noise; }
+    // A test may make the measurement answers malformed: the given text replaces every value
+    // answer (headers stay as they are); nullopt restores the measured values.
+    void overrideMeasurementAnswer(std::optional<std::string> text) {
+        measurementAnswer_ = std::move(text);
+    }
+    // The value measurement n (1..4) gives now, NoMeasurement when it cannot be made.
+    double measuredValue(int measurement);
     const ScopeStatus& status() const { return status_; }
     // How often each slow operation was received.
     int resets() const { return resets_; }
@@ -72,6 +117,14 @@ class SimScope : public SimInstrument {
   private:
     void addCommonCommands();
     void addChannelCommands();
+    // The vertical, acquisition, trigger, display and horizontal settings (SimScopeSettings.cpp)
+    // and the measurement system (SimScopeMeasurement.cpp).
+    void addSettingCommands();
+    void addMeasurementCommands();
+    void commandError();
+    // The mean level at the channel's screen in volts, noise included; nullopt when the trace
+    // is off the screen.
+    std::optional<double> channelMean(int number);
 
     std::string model_;
     std::string firmware_;
@@ -85,6 +138,10 @@ class SimScope : public SimInstrument {
     int resets_ = 0;
     int factoryResets_ = 0;
     std::vector<std::string> unknown_;
+    std::shared_ptr<SignalPath> signals_;
+    ChannelFaults faults_{};
+    NoiseSource noise_;
+    std::optional<std::string> measurementAnswer_;
 };
 
 } // namespace korvane::sim

@@ -1,17 +1,16 @@
 #include "framework/Procedures.h"
 
+#include "pv/DcAccuracy.h"
+#include "pv/OffsetZero.h"
+
 namespace korvane {
 
 const std::vector<ProcedureEntry>& Procedures() {
     static const std::vector<ProcedureEntry> table = {
-        {"offset", "OffsetZero", {1}, nullptr},
-        {"dc", "Gain", {2}, nullptr},
-        {"bandwidth", "BandWidth", {3}, nullptr},
-        {"trigger", "Trigger", {4}, nullptr},
-        {"timebase", "SampleRate", {5}, nullptr},
-        {"selfcal", "SPC", {}, nullptr},
-        {"full", "FSeq", {1, 2, 3, 4, 5}, nullptr},
-        {"adjust", "Adj", {0}, nullptr},
+        {"offset", "OffsetZero", {1}, OffsetZero},  {"dc", "Gain", {2}, DcAccuracy},
+        {"bandwidth", "BandWidth", {3}, nullptr},   {"trigger", "Trigger", {4}, nullptr},
+        {"timebase", "SampleRate", {5}, nullptr},   {"selfcal", "SPC", {}, nullptr},
+        {"full", "FSeq", {1, 2, 3, 4, 5}, nullptr}, {"adjust", "Adj", {0}, nullptr},
     };
     return table;
 }

@@ -1,6 +1,7 @@
 #include "framework/Session.h"
 
 #include "bus/DriverLibrary.h"
+#include "sim/SignalPath.h"
 #include "sim/SimBench.h"
 #include "sources/BenchFiles.h"
 
@@ -28,14 +29,19 @@ std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, Si
             }
         }
         s->clock_ = std::move(clock);
-        auto bus = sim::BuildSimBus(s->description_, *s->clock_);
-        s->simBus_ = bus.get();
-        s->driver_ = std::move(bus);
-        // A relative folder in a bench file is read from where the bench file is.
+        // A relative folder in a bench file is read from where the bench file is; the
+        // simulated switch reads its relay map from there too.
         std::filesystem::path folder = s->description_.benchFolder;
         if (!folder.empty() && folder.is_relative() && !line.benchFile().empty())
             folder = std::filesystem::path(line.benchFile()).parent_path() / folder;
+        s->description_.benchFolder = folder.string();
         s->state_.BenchFolder = folder.string();
+        auto bus = sim::BuildSimBus(s->description_, *s->clock_);
+        s->simBus_ = bus.get();
+        s->driver_ = std::move(bus);
+        // Whoever answers the prompts, the simulated bench follows what they ask for.
+        if (auto path = sim::SignalPathOf(*s->simBus_))
+            s->technician_ = std::make_unique<sim::SimulatedTechnician>(op, std::move(path));
     } else {
         s->driver_ = LoadDriverLibrary(error);
         if (!s->driver_) return nullptr;
@@ -54,7 +60,8 @@ std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, Si
         s->trace_ = std::make_unique<BusTrace>(*driver, *s->clock_, s->traceFile_);
         driver = s->trace_.get();
     }
-    s->bench_ = std::make_unique<Bench>(Bench{s->state_, *driver, *s->clock_, op});
+    Operator& person = s->technician_ ? *s->technician_ : op;
+    s->bench_ = std::make_unique<Bench>(Bench{s->state_, *driver, *s->clock_, person});
     return s;
 }
 

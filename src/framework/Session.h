@@ -5,6 +5,7 @@
 #include "framework/CommandLine.h"
 #include "sim/BenchDescription.h"
 #include "sim/SimBus.h"
+#include "sim/SimulatedTechnician.h"
 
 #include <fstream>
 #include <memory>
@@ -22,7 +23,8 @@ class Session {
   public:
     // clock, when given, replaces the clock that simTime would choose (tests drive time).
     static std::unique_ptr<Session> Open(const CommandLine& line, Operator& op, SimTime simTime,
-                                         std::string& error, std::unique_ptr<Clock> clock = nullptr);
+                                         std::string& error,
+                                         std::unique_ptr<Clock> clock = nullptr);
 
     Bench& bench() { return *bench_; }
     WorkbenchState& state() { return state_; }
@@ -30,6 +32,9 @@ class Session {
     sim::SimBus* simBus() { return simBus_; }
     const sim::BenchDescription& benchDescription() const { return description_; }
     Clock& clock() { return *clock_; }
+    // The simulated technician between the front end's operator and the procedures; nullptr
+    // on a real bus or a simulated bench without an oscilloscope.
+    sim::SimulatedTechnician* technician() { return technician_.get(); }
     // Shortens or restores real time on the simulated bench (no effect elsewhere).
     void setFastTime(bool fast);
 
@@ -47,6 +52,7 @@ class Session {
     sim::SimBus* simBus_ = nullptr;
     std::ofstream traceFile_;
     std::unique_ptr<BusTrace> trace_;
+    std::unique_ptr<sim::SimulatedTechnician> technician_;
     std::unique_ptr<Bench> bench_;
 };
 

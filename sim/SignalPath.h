@@ -1,0 +1,93 @@
+#pragma once
+
+#include "sim/BenchDescription.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvane::sim {
+
+class SimBus;
+
+// What can drive an oscilloscope input. Sources that the switch routes have a connection
+// name in the switch configuration; manual ones only reach an input by cable.
+enum class SignalSource {
+    None,
+    Calibrator,       // the programmable calibrator on the bus
+    ManualCalibrator, // the bench calibrator the technician sets by hand
+};
+
+// The bench calibrator without a bus: what the technician last set on its front panel.
+struct ManualCalibrator {
+    double value = 0.0;
+    char function = 'V'; // 'V', 'A' or 'Z'
+    double frequencyHz = 0.0;
+};
+
+// What reaches one input: the source and its DC level. AC sources will add their amplitude
+// and frequency here (generator, then attenuator, then the relays).
+struct InputSignal {
+    SignalSource source = SignalSource::None;
+    double dcVolts = 0.0;
+};
+
+// One relay of the switch pair: unit 1 or 2 and its code there ("A1", "B2").
+struct RelayRef {
+    int unit = 1;
+    std::string code;
+};
+
+// The connection names of the switch configuration with the relays that make each.
+using RouteTable = std::map<std::string, std::vector<RelayRef>>;
+
+// Reads a switch configuration (NAME:RELAYS entries, one a line or separated by ';'); bank C
+// is bank A of unit 2 and bank D its bank B. Entries that are not relay lists are left out.
+RouteTable ParseRouteTable(const std::string& text);
+
+// The signal path of the simulated bench: from the sources, through the relays of the switch
+// pair or the technician's cables, to the oscilloscope's inputs. The instruments are looked up
+// on the bus at each question, so a path never holds on to an instrument that was replaced.
+class SignalPath {
+  public:
+    // calibrator: its address, 0 for none; switchUnits: the addresses of units 1 and 2, 0 for
+    // none.
+    SignalPath(const SimBus& bus, int calibrator, int switchUnit1, int switchUnit2,
+               RouteTable routes);
+
+    // What is at input 1..4 now; an open input gives SignalSource::None and 0 V.
+    InputSignal at(int input) const;
+
+    // The technician's side of the bench.
+    ManualCalibrator& manualCalibrator() { return manual_; }
+    const ManualCalibrator& manualCalibrator() const { return manual_; }
+    // Cables a source to an input; the input's previous cable comes off.
+    void connect(SignalSource source, int input);
+    // Moves the cable (the one on the lowest input, should there be several) to the input.
+    void moveTo(int input);
+    void disconnectAll() { cables_.clear(); }
+    SignalSource cabledTo(int input) const;
+
+    bool hasCalibrator() const { return calibrator_ != 0; }
+
+  private:
+    bool routed(const std::string& connection) const;
+    double levelOf(SignalSource source) const;
+
+    const SimBus& bus_;
+    int calibrator_;
+    int switchUnits_[2];
+    RouteTable routes_;
+    ManualCalibrator manual_;
+    std::map<int, SignalSource> cables_; // input -> source
+};
+
+// Builds the path of a bench and hands it to the bench's oscilloscope. The switch pair's
+// relays are read from the switch configuration in the bench folder.
+void WireSignalPath(const BenchDescription& bench, SimBus& bus);
+
+// The path of the bench's oscilloscope, nullptr when there is no oscilloscope.
+std::shared_ptr<SignalPath> SignalPathOf(const SimBus& bus);
+
+} // namespace korvane::sim

@@ -1,0 +1,134 @@
+#include "sim/ScopeArguments.h"
+#include "sim/SignalPath.h"
+#include "sim/SimScope.h"
+
+#include <cmath>
+
+// The measurement system of the simulated oscilloscope. The mean is measured from what the
+// signal path puts on the input, through the channel's coupling, gain, inversion and offset
+// faults, with noise that the channel's bandwidth limit and averaging lower. A trace that
+// leaves the screen cannot be measured: the scope then answers 9.9E37.
+
+namespace korvane::sim {
+
+namespace {
+
+// Noise of one mean reading in sample mode at full bandwidth, in divisions (rms).
+constexpr double SampleNoiseDivisions = 0.02;
+// The trace leaves the acquisition window a little beyond the graticule's edge.
+constexpr double ScreenDivisions = 5.0;
+
+double BandwidthFactor(const std::string& bandwidth) {
+    if (bandwidth == "TWENTY") return 0.4;
+    if (bandwidth == "ONEFIFTY") return 0.7;
+    return 1.0;
+}
+
+} // namespace
+
+std::optional<double> SimScope::channelMean(int number) {
+    ScopeChannel* ch = channel(number);
+    if (!ch) return std::nullopt;
+    const ChannelFault& fault = faults_[static_cast<size_t>(number - 1)];
+    double input = signals_ ? signals_->at(number).dcVolts : 0.0;
+    // AC coupling blocks a DC level; ground disconnects the input.
+    if (ch->coupling != "DC") input = 0.0;
+    double level = input * (1.0 + fault.gainPercent / 100.0);
+    if (ch->inverted) level = -level;
+    level += fault.offsetVolts;
+    double sigma = SampleNoiseDivisions * ch->scale * BandwidthFactor(ch->bandwidth);
+    if (settings_.acquireMode == "AVERAGE")
+        sigma /= std::sqrt(static_cast<double>(settings_.averages));
+    level += noise_.gaussian(sigma);
+    const double divisions = (level - ch->offset) / ch->scale + ch->position;
+    if (!(std::fabs(divisions) <= ScreenDivisions)) return std::nullopt;
+    return level;
+}
+
+double SimScope::measuredValue(int measurement) {
+    if (measurement < 1 || measurement > 4) return NoMeasurement;
+    const ScopeMeasurement& m = settings_.measurements[static_cast<size_t>(measurement - 1)];
+    if (!m.on) return NoMeasurement;
+    // A channel that is not displayed is not acquired.
+    const ScopeChannel* ch = channel(m.source);
+    if (!ch || !ch->displayed) return NoMeasurement;
+    if (m.type == "MEAN") {
+        std::optional<double> mean = channelMean(m.source);
+        return mean ? *mean : NoMeasurement;
+    }
+    return NoMeasurement;
+}
+
+void SimScope::addMeasurementCommands() {
+    CommandSet& c = commands_;
+    auto slot = [this](const Command& cmd) -> ScopeMeasurement* {
+        int n = cmd.suffixes.empty() ? 0 : cmd.suffixes[0];
+        if (n < 1 || n > 4) return nullptr;
+        return &settings_.measurements[static_cast<size_t>(n - 1)];
+    };
+    auto header = [](const Command& cmd, const char* node) {
+        return ":MEASUREMENT:MEAS" + std::to_string(cmd.suffixes[0]) + ":" + node;
+    };
+
+    c.add("MEASUrement:MEAS<n>:TYPe", [this, slot](const Command& cmd) {
+        ScopeMeasurement* m = slot(cmd);
+        std::string type =
+            MatchKeyword(cmd.argument,
+                         {"MEAN",       "PK2pk",   "AMPlitude", "FREQuency", "PERIod", "RMS",
+                          "CRMs",       "MAXImum", "MINImum",   "HIGH",      "LOW",    "RISe",
+                          "FALL",       "PWIdth",  "NWIdth",    "PDUty",     "NDUty",  "POVershoot",
+                          "NOVershoot", "DELay",   "PHAse",     "BURst"});
+        if (!m || type.empty()) return commandError();
+        m->type = type;
+    });
+    c.add("MEASUrement:MEAS<n>:TYPe?", [this, slot, header](const Command& cmd) {
+        ScopeMeasurement* m = slot(cmd);
+        if (!m) return commandError();
+        answer(header(cmd, "TYPE"), m->type);
+    });
+    auto setSource = [this, slot](const Command& cmd) {
+        ScopeMeasurement* m = slot(cmd);
+        std::string arg = ToUpper(Trim(cmd.argument));
+        int n = arg.size() == 3 && arg.compare(0, 2, "CH") == 0 ? arg[2] - '0' : 0;
+        if (!m || !channel(n) || (cmd.suffixes.size() > 1 && cmd.suffixes[1] != 1))
+            return commandError();
+        m->source = n;
+    };
+    c.add("MEASUrement:MEAS<n>:SOUrce", setSource);
+    c.add("MEASUrement:MEAS<n>:SOUrce<n>", setSource);
+    c.add("MEASUrement:MEAS<n>:SOUrce?", [this, slot, header](const Command& cmd) {
+        ScopeMeasurement* m = slot(cmd);
+        if (!m) return commandError();
+        answer(header(cmd, "SOURCE1"), "CH" + std::to_string(m->source));
+    });
+    c.add("MEASUrement:MEAS<n>:STATE", [this, slot](const Command& cmd) {
+        ScopeMeasurement* m = slot(cmd);
+        std::optional<bool> on = SwitchArgument(cmd.argument);
+        if (!m || !on) return commandError();
+        m->on = *on;
+    });
+    c.add("MEASUrement:MEAS<n>:STATE?", [this, slot, header](const Command& cmd) {
+        ScopeMeasurement* m = slot(cmd);
+        if (!m) return commandError();
+        answer(header(cmd, "STATE"), m->on ? "1" : "0");
+    });
+    c.add("MEASUrement:MEAS<n>:VALue?", [this, slot, header](const Command& cmd) {
+        if (!slot(cmd)) return commandError();
+        const double value = measuredValue(cmd.suffixes[0]);
+        std::string text = value == NoMeasurement ? NoMeasurementText : FormatNr3(value);
+        if (measurementAnswer_) text = *measurementAnswer_;
+        answer(header(cmd, "VALUE"), text);
+    });
+    // The manuals give METhod; the scope takes METH as well.
+    for (const char* node : {"MEASUrement:METhod", "MEASUrement:METHod"}) {
+        c.add(node, [this](const Command& cmd) {
+            std::string method = MatchKeyword(cmd.argument, {"HIStogram", "MINMax"});
+            if (method.empty()) return commandError();
+            settings_.measureMethod = method;
+        });
+        c.add(std::string(node) + "?",
+              [this](const Command&) { answer(":MEASUREMENT:METHOD", settings_.measureMethod); });
+    }
+}
+
+} // namespace korvane::sim

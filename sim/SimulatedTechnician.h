@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/Operator.h"
+#include "sim/SignalPath.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvane::sim {
+
+// The hands at the simulated bench. It stands between the program and whoever answers its
+// message boxes (the person at the window, the batch rules, a test script) and, when the
+// answer is affirmative, does what the box asked of the bench: sets the manual calibrator,
+// cables a source to an input, moves the signal to another input, takes every cable off.
+// So a bench without programmable sources runs end to end. A Cancel or No changes nothing.
+class SimulatedTechnician : public Operator {
+  public:
+    SimulatedTechnician(Operator& person, std::shared_ptr<SignalPath> bench);
+
+    int ShowMessage(const std::string& prompt, int code, const std::string& title) override;
+    void ShowInfo(const std::string& text) override { person_.ShowInfo(text); }
+    void SetBusy(bool busy) override { person_.SetBusy(busy); }
+    void Display(const std::string& line) override { person_.Display(line); }
+
+    // What the technician did, one line per action ("CH 1 <- Calibrator").
+    const std::vector<std::string>& actions() const { return actions_; }
+
+    // Follows one prompt as if it had been answered affirmatively; false when it asked
+    // nothing of the bench that the technician knows how to do.
+    bool follow(const std::string& prompt, const std::string& title);
+
+  private:
+    Operator& person_;
+    std::shared_ptr<SignalPath> bench_;
+    std::vector<std::string> actions_;
+};
+
+// A calibrator setting as the program prompts for it ("100 mV, DC", "-7 mV, DC", "1 V, 1 kHz",
+// "100 Ohm"): the value in the base unit, the function letter ('V', 'A' or 'Z') and the
+// frequency (0 for DC). Empty when the text is not such a setting.
+std::optional<ManualCalibrator> ParseCalibratorPrompt(const std::string& prompt);
+
+} // namespace korvane::sim
