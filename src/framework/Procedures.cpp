@@ -6,12 +6,18 @@
 namespace korvane {
 
 const std::vector<ProcedureEntry>& Procedures() {
+    // clang-format off
     static const std::vector<ProcedureEntry> table = {
-        {"offset", "OffsetZero", {1}, OffsetZero},  {"dc", "Gain", {2}, DcAccuracy},
-        {"bandwidth", "BandWidth", {3}, nullptr},   {"trigger", "Trigger", {4}, nullptr},
-        {"timebase", "SampleRate", {5}, nullptr},   {"selfcal", "SPC", {}, nullptr},
-        {"full", "FSeq", {1, 2, 3, 4, 5}, nullptr}, {"adjust", "Adj", {0}, nullptr},
+        {"offset", "OffsetZero", {1}, OffsetZero},
+        {"dc", "Gain", {2}, DcAccuracy},
+        {"bandwidth", "BandWidth", {3}, nullptr},
+        {"trigger", "Trigger", {4}, nullptr},
+        {"timebase", "SampleRate", {5}, nullptr},
+        {"selfcal", "SPC", {}, nullptr},
+        {"full", "FSeq", {1, 2, 3, 4, 5}, nullptr},
+        {"adjust", "Adj", {0}, nullptr},
     };
+    // clang-format on
     return table;
 }
 
