@@ -3,6 +3,7 @@
 #include "bus/GpibSupport.h"
 #include "core/NumberText.h"
 #include "core/ProgramEnd.h"
+#include "core/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,12 +15,6 @@ namespace {
 
 constexpr int TableSize = 15;
 constexpr int ProbeTimeoutCode = 11; // 1 s: a silent candidate only costs this much
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 bool HasError(const Bench& bench) {
     return static_cast<uint16_t>(bench.state.ibsta) & gpib::ERR;
@@ -70,7 +65,7 @@ SearchMarkers TakeMarkers(std::string& query, std::string& expected) {
 
 bool Matches(const std::string& answer, const std::string& expected, bool exact) {
     if (exact) return answer == expected;
-    return Upper(answer).find(Upper(expected)) != std::string::npos;
+    return UpperCase(answer).find(UpperCase(expected)) != std::string::npos;
 }
 
 int16_t ClaimProbe(Bench& bench, int index) {
@@ -90,7 +85,8 @@ void InitBus(Bench& bench, int16_t& mode) {
     s.Unclaimed.fill(0);
 
     std::vector<uint16_t> addresses;
-    for (uint16_t a = 0; a <= 30; ++a) addresses.push_back(a);
+    for (uint16_t a = 0; a <= 30; ++a)
+        addresses.push_back(a);
     addresses.push_back(gpib::NOADDR);
 
     bench.driver.SendIFC(0);
@@ -102,7 +98,8 @@ void InitBus(Bench& bench, int16_t& mode) {
     CopyStatus(bench);
 
     if (!HasError(bench)) {
-        for (int i = 0; i < TableSize; ++i) s.Listeners[i] = i < (int)found.size() ? found[i] : 0;
+        for (int i = 0; i < TableSize; ++i)
+            s.Listeners[i] = i < (int)found.size() ? found[i] : 0;
         int count = TableSize - 1;
         for (int i = 1; i < TableSize; ++i) {
             s.Unclaimed[i] = s.Listeners[i];
@@ -133,7 +130,8 @@ void InitBus(Bench& bench, int16_t& mode) {
 int16_t FindDevice(Bench& bench, std::string& query, std::string& expected) {
     auto& s = bench.state;
     if (s.ProbeDevice[0] == 0) {
-        s.ProbeDevice[1] = static_cast<int16_t>(bench.driver.ibdev(0, 1, 0, ProbeTimeoutCode, 1, 0));
+        s.ProbeDevice[1] =
+            static_cast<int16_t>(bench.driver.ibdev(0, 1, 0, ProbeTimeoutCode, 1, 0));
         CopyStatus(bench);
     }
     const int16_t probe = s.ProbeDevice[1];

@@ -2,6 +2,7 @@
 
 #include "core/InternalError.h"
 #include "core/NumberText.h"
+#include "core/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,22 +19,6 @@ constexpr size_t MaxDigits = 15;
 const char* const Prefixes[] = {"p", "n", "\xB5", "m", "", "k", "M", "G", "T"};
 constexpr int NoPrefix = 5; // index (1-based) of the empty prefix
 constexpr int TeraIndex = 9;
-
-std::string Trim(const std::string& text) {
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string TrimLeft(const std::string& text) {
-    size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-std::string TrimRight(const std::string& text) {
-    size_t last = text.find_last_not_of(' ');
-    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
 
 [[noreturn]] void Overflow(const char* where, float value) {
     throw InternalError(std::string(where) + ": arithmetic overflow formatting" + Str(value));
@@ -56,7 +41,7 @@ struct Decimal {
 };
 
 Decimal DecimalOf(float magnitude) {
-    std::string text = Trim(Str(magnitude));
+    std::string text = TrimBlanks(Str(magnitude));
     Decimal d;
     size_t e = text.find_first_of("Ee");
     if (e != std::string::npos) {
@@ -245,9 +230,9 @@ std::string EngFormat(float value, const std::string& unit, float intFrac) {
     if (name.empty())
         unitText = " ";
     else if (index != NoPrefix)
-        unitText = std::string(" ") + Prefixes[index - 1] + Trim(name);
+        unitText = std::string(" ") + Prefixes[index - 1] + TrimBlanks(name);
     else
-        unitText = " " + Trim(name) + " ";
+        unitText = " " + TrimBlanks(name) + " ";
 
     std::string result = NumberFormat(single, intFrac) + unitText;
     if (trimLeft) result = TrimLeft(result);

@@ -1,6 +1,7 @@
 #include "framework/TestLifecycle.h"
 
 #include "bus/GpibSupport.h"
+#include "core/Text.h"
 #include "framework/Settings.h"
 #include "records/ResultScreen.h"
 #include "records/StatusFile.h"
@@ -21,18 +22,6 @@ constexpr const char* Termination = "Test Sequence Terminated by Operator.";
 constexpr const char* SequenceTermination = "Full Sequence Terminated.";
 constexpr const char* Reminder = "Disconnect all input signals.";
 
-std::string Trimmed(const std::string& text) {
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 const std::string& TitleOf(const WorkbenchState& s, int test) {
     return s.TestTitle[static_cast<size_t>(std::clamp(test, 0, 5))];
 }
@@ -40,12 +29,9 @@ const std::string& TitleOf(const WorkbenchState& s, int test) {
 } // namespace
 
 void NameTests(WorkbenchState& state) {
-    state.TestTitle = {"Adjust " + state.ScopeModel,
-                       "Offset at Zero",
-                       "DC Voltage Measurement Accuracy",
-                       "Analog Bandwidth",
-                       "Edge Trigger Sensitivity",
-                       "Sample Rate & Delay Time"};
+    state.TestTitle = {"Adjust " + state.ScopeModel,      "Offset at Zero",
+                       "DC Voltage Measurement Accuracy", "Analog Bandwidth",
+                       "Edge Trigger Sensitivity",        "Sample Rate & Delay Time"};
 }
 
 StatusPanel BuildStatusPanel(const WorkbenchState& state) {
@@ -65,7 +51,8 @@ StatusPanel BuildStatusPanel(const WorkbenchState& state) {
             word = "N/A";
             ++panel.notRun;
             break;
-        default: break;
+        default:
+            break;
         }
         std::string field = std::string(30, ' ') + TitleOf(state, i);
         panel.lines.push_back(field.substr(field.size() - 31) + " - " + word);
@@ -74,12 +61,14 @@ StatusPanel BuildStatusPanel(const WorkbenchState& state) {
     return panel;
 }
 
-void TestStatusUpdate(Bench& bench, MainView& view) { view.ShowTestStatus(BuildStatusPanel(bench.state)); }
+void TestStatusUpdate(Bench& bench, MainView& view) {
+    view.ShowTestStatus(BuildStatusPanel(bench.state));
+}
 
 void BeginTest(Bench& bench, MainView& view, const std::string& testNameExt) {
     WorkbenchState& s = bench.state;
     std::string caption = TitleOf(s, s.CurrentTest);
-    const bool named = !Trimmed(testNameExt).empty();
+    const bool named = !TrimBlanks(testNameExt).empty();
     if (named) caption += " - " + testNameExt;
     if (s.AutoMode != 0) caption += "  (Auto)";
     view.SetCaption(caption);
@@ -106,7 +95,7 @@ void EndOfTest(Bench& bench, MainView& view, int testNr, int& failed) {
         if (failed != 1 && testNr != 0) {
             message = Termination;
             PrintScreen(bench, view, "");
-            PrintScreen(bench, view, Upper(message));
+            PrintScreen(bench, view, UpperCase(message));
             if (s.FullSeqRunning) message += std::string("\n") + SequenceTermination;
         } else if (s.FullSeqRunning) {
             message = SequenceTermination;

@@ -3,6 +3,7 @@
 #include "bus/GpibSupport.h"
 #include "core/NumberText.h"
 #include "core/ResultFormat.h"
+#include "core/Text.h"
 #include "sources/GeneratorModels.h"
 #include "sources/SourceSupport.h"
 

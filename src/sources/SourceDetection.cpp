@@ -2,6 +2,7 @@
 
 #include "bus/DeviceSearch.h"
 #include "bus/GpibSupport.h"
+#include "core/Text.h"
 #include "sources/BenchFiles.h"
 #include "sources/SourceSupport.h"
 

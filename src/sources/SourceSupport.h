@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bus/Bench.h"
+#include "core/Text.h"
 
 #include <cstdint>
 #include <string>
@@ -23,8 +24,5 @@ void ReturnToLocal(Bench& bench, int16_t device);
 double LeadingValue(const std::string& text);
 // The whole-number model code of a leading value, 0 when it does not fit.
 int ModelNumber(double value);
-
-std::string TrimBlanks(const std::string& text);
-std::string UpperCase(std::string text);
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #include "sources/SwitchUnit.h"
 
 #include "bus/GpibSupport.h"
+#include "core/Text.h"
 #include "sources/SourceSupport.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "ui/MessBoxLayout.h"
 
+#include "core/Text.h"
 #include <algorithm>
 
 namespace korvane {
@@ -78,11 +79,7 @@ std::string IconMarker(int icon) {
 }
 
 std::string MessWindowCaption(int code, const std::string& title) {
-    size_t first = title.find_first_not_of(' ');
-    std::string trimmed = first == std::string::npos
-                              ? ""
-                              : title.substr(first, title.find_last_not_of(' ') + 1 - first);
-    return " " + trimmed + IconMarker(SplitCode(code).icon);
+    return " " + TrimBlanks(title) + IconMarker(SplitCode(code).icon);
 }
 
 std::string Latin1Upper(const std::string& text) {
