@@ -44,7 +44,11 @@ int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
     std::unique_ptr<Session> session = Session::Open(line, op, time, error);
     if (!session) {
         err << "korvane: " << error << "\n";
-        return line.simulated() ? batch_exit::Usage : batch_exit::Ended;
+        if (!line.simulated()) {
+            err << "korvane: add --bus sim to run on the simulated bench\n";
+            return batch_exit::Ended;
+        }
+        return batch_exit::Usage;
     }
     BatchView view;
     Bench& bench = session->bench();
