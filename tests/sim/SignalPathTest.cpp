@@ -1,0 +1,120 @@
+#include "sim/SignalPath.h"
+#include "sim/BenchDescription.h"
+#include "sim/ScopeFaults.h"
+#include "support/SimFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+using namespace korvane;
+using namespace korvane::sim;
+
+namespace {
+
+std::string Relays(const RouteTable& routes, const std::string& name) {
+    auto it = routes.find(name);
+    if (it == routes.end()) return "-";
+    std::string out;
+    for (const RelayRef& r : it->second)
+        out += std::to_string(r.unit) + r.code + " ";
+    return out;
+}
+
+} // namespace
+
+TEST(SignalPath, RouteTableMapsBanksCAndDToTheSecondUnit) {
+    std::ifstream in(KORVANE_SOURCE_DIR "/data/bench/SI5020.cfg", std::ios::binary);
+    const std::string shipped((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    RouteTable routes = ParseRouteTable(shipped);
+    EXPECT_EQ(Relays(routes, "CH1"), "1A1 ");
+    EXPECT_EQ(Relays(routes, "CALIB"), "1B1 2A2 ");
+    EXPECT_EQ(Relays(routes, "SHORT"), "1B1 2B1 ");
+
+    // Entries on one line, blanks, lower case; lines that are no relay list are left out.
+    routes = ParseRouteTable(" ch2 : a2 ;SG:B1C1\r\nBAD:E1\nODD:A\nnothing here\n:A1\n");
+    EXPECT_EQ(Relays(routes, "CH2"), "1A2 ");
+    EXPECT_EQ(Relays(routes, "SG"), "1B1 2A1 ");
+    EXPECT_EQ(Relays(routes, "BAD"), "-");
+    EXPECT_EQ(Relays(routes, "ODD"), "-");
+    EXPECT_EQ(routes.size(), 2u);
+}
+
+TEST(SignalPath, CablesAreMadeMovedAndTakenOff) {
+    korvane::testing::SimBenchFixture f("scope address=1 model=3054B\nnoise off\n");
+    SignalPath& path = *SignalPathOf(*f.bus);
+    EXPECT_FALSE(path.hasCalibrator());
+    path.manualCalibrator() = {0.25, 'V', 0};
+    path.connect(SignalSource::ManualCalibrator, 3);
+    EXPECT_EQ(path.at(3).source, SignalSource::ManualCalibrator);
+    EXPECT_EQ(path.at(3).dcVolts, 0.25);
+    EXPECT_EQ(path.at(1).source, SignalSource::None);
+    path.moveTo(1);
+    EXPECT_EQ(path.at(3).source, SignalSource::None);
+    EXPECT_EQ(path.at(1).dcVolts, 0.25);
+    // An AC setting of the calibrator has no DC level; neither has a current.
+    path.manualCalibrator() = {0.25, 'V', 1000};
+    EXPECT_EQ(path.at(1).dcVolts, 0.0);
+    path.manualCalibrator() = {0.25, 'A', 0};
+    EXPECT_EQ(path.at(1).dcVolts, 0.0);
+    path.disconnectAll();
+    EXPECT_EQ(path.at(1).source, SignalSource::None);
+    // Inputs that do not exist are open and cannot be cabled.
+    path.connect(SignalSource::ManualCalibrator, 7);
+    EXPECT_EQ(path.at(7).source, SignalSource::None);
+    path.moveTo(0);
+    EXPECT_EQ(path.cabledTo(0), SignalSource::None);
+}
+
+TEST(SignalPath, ASwitchWithoutItsConfigurationRoutesNothing) {
+    korvane::testing::SimBenchFixture f("scope address=1 model=3054B\ncalibrator address=4\n"
+                                        "switch address=12\nswitch address=13\nnoise off\n"
+                                        "folder /nonexistent\n");
+    f.bus->instrumentAt(4)->receive("+1V,N", 0);
+    f.bus->instrumentAt(12)->receive("INIT;CLOSE A1,B1", 0);
+    f.bus->instrumentAt(13)->receive("INIT;CLOSE A2", 0);
+    SignalPath& path = *SignalPathOf(*f.bus);
+    EXPECT_TRUE(path.hasCalibrator());
+    EXPECT_EQ(path.at(1).source, SignalSource::None);
+    // A cable still works.
+    path.connect(SignalSource::Calibrator, 1);
+    EXPECT_EQ(path.at(1).dcVolts, 1.0);
+}
+
+TEST(BenchFaults, FaultLinesAreCheckedAndAddUp) {
+    std::string error;
+    auto bench = ParseBenchDescription("scope address=1 model=3012\n"
+                                       "fault channel=2 offset=0.003 gain=1.5\n"
+                                       "fault channel=2 offset=-0.001\n"
+                                       "fault channel=4 gain=-0.5\n",
+                                       error);
+    ASSERT_TRUE(bench) << error;
+    ASSERT_EQ(bench->faults.size(), 3u);
+    const ChannelFaults faults = ChannelFaultsOf(bench->faults);
+    EXPECT_DOUBLE_EQ(faults[1].offsetVolts, 0.002);
+    EXPECT_DOUBLE_EQ(faults[1].gainPercent, 1.5);
+    EXPECT_DOUBLE_EQ(faults[3].gainPercent, -0.5);
+    EXPECT_EQ(faults[0].offsetVolts, 0.0);
+
+    struct Case {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"fault offset=1", "line 1: fault needs channel=1..4"},
+        {"fault channel=5 offset=1", "line 1: fault channel is 1 to 4"},
+        {"fault channel=1.5 offset=1", "line 1: fault channel is 1 to 4"},
+        {"fault channel=1", "line 1: fault names no error (offset=VOLTS, gain=PERCENT)"},
+        {"fault channel=1 drift=2",
+         "line 1: unknown fault setting 'drift' (channel, offset, gain)"},
+        {"fault channel=1 offset=3mV", "line 1: fault offset is a number"},
+        {"fault channel=1 gain=", "line 1: fault gain is a number"},
+        {"fault channel=1 gain", "line 1: expected key=value, found 'gain'"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(ParseBenchDescription(c.line, error)) << c.line;
+        EXPECT_EQ(error, c.error) << c.line;
+    }
+}
