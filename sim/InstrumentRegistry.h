@@ -10,7 +10,7 @@ namespace korvane::sim {
 
 // The one list of the instrument kinds a bench file may name.
 bool IsInstrumentKind(const std::string& kind);
-// An empty text when the spec's settings make sense for its kind, else what is wrong.
+// An empty text when an instrument line's settings make sense for its kind, else what is wrong.
 std::string CheckInstrumentSpec(const InstrumentSpec& spec);
 std::unique_ptr<SimInstrument> MakeInstrument(const InstrumentSpec& spec, const BenchDescription& bench);
 
