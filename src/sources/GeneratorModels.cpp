@@ -8,6 +8,10 @@ namespace {
 
 // Each step's nominal times its ratio is the working level: 3 V pp for the SG 5030 and
 // 2.4 V pp for the others, so the generator always runs where its compensation was measured.
+const std::vector<AttenuationStep> AttenuationAt2V4 = {
+    {0.006, 400}, {0.012, 200}, {0.03, 80}, {0.06, 40}, {0.12, 20}, {0.3, 8}, {0.6, 4}, {1.2, 2},
+};
+
 const std::vector<GeneratorModel>& Models() {
     static const std::vector<GeneratorModel> models = {
         {{5030},
@@ -42,14 +46,7 @@ const std::vector<GeneratorModel>& Models() {
          "RO0",
          1.0f,
          true,
-         {{0.006, 400},
-          {0.012, 200},
-          {0.03, 80},
-          {0.06, 40},
-          {0.12, 20},
-          {0.3, 8},
-          {0.6, 4},
-          {1.2, 2}},
+         AttenuationAt2V4,
          {{2.352, 2.448, 0}},
          {"CL", "AP10MV;FR1MZ;RO0"},
          false,
@@ -64,14 +61,7 @@ const std::vector<GeneratorModel>& Models() {
          "OUTP OFF",
          3.5f,
          false,
-         {{0.006, 400},
-          {0.012, 200},
-          {0.03, 80},
-          {0.06, 40},
-          {0.12, 20},
-          {0.3, 8},
-          {0.6, 4},
-          {1.2, 2}},
+         AttenuationAt2V4,
          {{2.352, 2.448, 0}},
          {"*RST", "UNIT:POW V", "POW 10 mV;FREQ 1E6"},
          false,

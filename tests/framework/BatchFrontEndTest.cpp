@@ -1,64 +1,41 @@
 #include "framework/BatchFrontEnd.h"
 
+#include "support/BatchRun.h"
+
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 using namespace korvane;
+using korvane::testing::BatchRun;
+using korvane::testing::RunBatchOn;
 
 namespace {
 
 // A run of the batch front end on a bench of its own, with what it printed.
-struct BatchRun {
-    int status = -1;
-    std::string out, err;
-};
 
-BatchRun RunKorvane(const std::string& benchText, const std::string& what,
-             std::vector<AnswerRule> answers = {}) {
-    auto dir = std::filesystem::temp_directory_path() / ("korvane-batch-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto path = dir / "bench.txt";
-    std::ofstream(path) << benchText;
-    CommandLine line;
-    line.bus = benchText.empty() ? "sim" : "sim:" + path.string();
-    line.batch = true;
-    line.run = what;
-    line.answers = std::move(answers);
-    std::ostringstream out, err;
-    BatchRun run;
-    run.status = RunBatch(line, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    std::filesystem::remove_all(dir);
-    return run;
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
 }
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 } // namespace
 
 TEST(BatchFrontEnd, DefaultBenchStartsInAutoModeAndSaysWhatIsNotBuilt) {
-    BatchRun run = RunKorvane("", "adjust");
+    BatchRun run = RunBatchOn("", "adjust");
     EXPECT_EQ(run.status, batch_exit::Stopped);
     EXPECT_TRUE(Has(run.err, "Auto mode possible\tDo you wish to continue in Auto mode ?\\n"));
     EXPECT_TRUE(Has(run.err, "\tYes/No/Cancel\tYes\n"));
-    EXPECT_TRUE(Has(run.err, "Setup\tConnect the System Channel cables (1 thru 4) to CH 1 thru CH 4."));
+    EXPECT_TRUE(
+        Has(run.err, "Setup\tConnect the System Channel cables (1 thru 4) to CH 1 thru CH 4."));
     EXPECT_TRUE(Has(run.err, "korvane: 'adjust' is not available in this version"));
 }
 
 TEST(BatchFrontEnd, AnswerRulesDecideTheStartUp) {
     // Cancel in the auto-mode offer closes the program through the normal shutdown.
-    BatchRun run = RunKorvane("", "adjust", {{"Auto mode", "Cancel"}});
+    BatchRun run = RunBatchOn("", "adjust", {{"Auto mode", "Cancel"}});
     EXPECT_EQ(run.status, batch_exit::Stopped);
     EXPECT_TRUE(Has(run.err, "\tYes/No/Cancel\tCancel\n"));
     EXPECT_FALSE(Has(run.err, "Setup\t"));
     // No keeps the program in manual mode: no set-up prompt.
-    BatchRun manual = RunKorvane("", "adjust", {{"Auto mode", "No"}});
+    BatchRun manual = RunBatchOn("", "adjust", {{"Auto mode", "No"}});
     EXPECT_FALSE(Has(manual.err, "Setup\t"));
 }
 
@@ -73,7 +50,7 @@ TEST(BatchFrontEnd, FatalStartUpConditionsEndWithStatusThree) {
          "is currently NOT supported."},
     };
     for (const Case& c : cases) {
-        BatchRun run = RunKorvane(std::string(c.bench) + "\nnoise off\n", "offset");
+        BatchRun run = RunBatchOn(std::string(c.bench) + "\nnoise off\n", "offset");
         EXPECT_EQ(run.status, batch_exit::Ended) << c.bench;
         EXPECT_TRUE(Has(run.err, c.message)) << run.err;
         EXPECT_TRUE(run.out.empty());
@@ -81,7 +58,7 @@ TEST(BatchFrontEnd, FatalStartUpConditionsEndWithStatusThree) {
 }
 
 TEST(BatchFrontEnd, BadBenchFileIsAUsageMistake) {
-    BatchRun run = RunKorvane("toaster address=3\n", "offset");
+    BatchRun run = RunBatchOn("toaster address=3\n", "offset");
     EXPECT_EQ(run.status, batch_exit::Usage);
     EXPECT_TRUE(Has(run.err, "line 1: unknown instrument kind 'toaster'"));
 }

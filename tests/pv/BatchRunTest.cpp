@@ -1,45 +1,17 @@
 #include "framework/BatchFrontEnd.h"
 
+#include "support/BatchRun.h"
+
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 using namespace korvane;
+using korvane::testing::BatchRun;
+using korvane::testing::RunBatchOn;
 
 // The two tests through the batch front end: start-up, the test, the exit status, and the
 // simulated technician whenever the bus is simulated.
 
 namespace {
-
-struct BatchRun {
-    int status = -1;
-    std::string out, err;
-};
-
-BatchRun RunDcTest(const std::string& benchText, const std::string& what,
-                   std::vector<AnswerRule> answers = {}) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("korvane-pv-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto path = dir / "bench.txt";
-    std::ofstream(path) << benchText;
-    CommandLine line;
-    line.bus = benchText.empty() ? "sim" : "sim:" + path.string();
-    line.batch = true;
-    line.run = what;
-    line.answers = std::move(answers);
-    std::ostringstream out, err;
-    BatchRun run;
-    run.status = RunBatch(line, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    std::filesystem::remove_all(dir);
-    return run;
-}
 
 size_t Count(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -65,7 +37,7 @@ TEST(BatchDcTests, DefaultBenchPassesBothTestsInAutoMode) {
         size_t lines;
     } cases[] = {{"offset", 24}, {"dc", 36}};
     for (const Case& c : cases) {
-        BatchRun run = RunDcTest("", c.what);
+        BatchRun run = RunBatchOn("", c.what);
         EXPECT_EQ(run.status, batch_exit::Passed) << c.what << run.err;
         EXPECT_EQ(Count(run.out, " PASS\n") + Count(run.out, ">PASS\n"), c.lines) << c.what;
         EXPECT_FALSE(Has(run.out, " FAIL")) << c.what;
@@ -110,7 +82,7 @@ TEST(BatchDcTests, FaultsFailAndAStopEndsUnjudged) {
          "TEST SEQUENCE TERMINATED BY OPERATOR."},
     };
     for (const Case& c : cases) {
-        BatchRun run = RunDcTest(c.bench, c.what, c.answers);
+        BatchRun run = RunBatchOn(c.bench, c.what, c.answers);
         EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
         EXPECT_TRUE(Has(run.out, c.out)) << c.name;
     }
@@ -118,7 +90,7 @@ TEST(BatchDcTests, FaultsFailAndAStopEndsUnjudged) {
 
 TEST(BatchDcTests, TheSimulatedTechnicianSetsAManualBench) {
     // Nothing programmable: every level is set and every cable moved by the technician.
-    BatchRun run = RunDcTest("scope address=1 model=3054B\nnoise off\n", "dc");
+    BatchRun run = RunBatchOn("scope address=1 model=3054B\nnoise off\n", "dc");
     EXPECT_EQ(run.status, batch_exit::Passed) << run.err;
     EXPECT_TRUE(Has(run.err, "Set the Calibrator\t100 mV, DC\tOK/Cancel\tOK\n"));
     EXPECT_TRUE(
