@@ -22,21 +22,24 @@ namespace korvane {
 namespace {
 
 // Menu commands whose procedures come with later versions of korvane.
-const char* const LaterCommands[] = {"CreateLogFile", "AppendLogFile", "CloseLogFile", "Adj",
-                                     "FSeq", "SPC", "OffsetZero", "Gain", "BandWidth", "Trigger",
-                                     "SampleRate", "FManual", "DisableAuto", "Ab"};
+const char* const LaterCommands[] = {
+    "CreateLogFile", "AppendLogFile", "CloseLogFile", "Adj",       "FSeq",
+    "SPC",           "OffsetZero",    "Gain",         "BandWidth", "Trigger",
+    "SampleRate",    "FManual",       "DisableAuto",  "Ab"};
 
 } // namespace
 
 GuiWorkbench::GuiWorkbench(CommandLine line) : line_(std::move(line)), op_(&form_) {
     info_ = std::make_unique<InfoForm>(&form_);
     connect(&op_, &QtOperator::displayLine, &form_, &MainForm::appendLine);
-    connect(&op_, &QtOperator::infoText, this, [this](const QString& text) { info_->ShowText(text); });
+    connect(&op_, &QtOperator::infoText, this,
+            [this](const QString& text) { info_->ShowText(text); });
     connect(&op_, &QtOperator::busyChanged, this, [](bool busy) {
         if (busy)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         else
-            while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+            while (QGuiApplication::overrideCursor())
+                QGuiApplication::restoreOverrideCursor();
     });
     form_.onCommand = [this](const QString& name) { command(name); };
     form_.onExitTest = [this] {
@@ -50,7 +53,8 @@ GuiWorkbench::~GuiWorkbench() {
         if (session_) session_->state().StopRequested = true;
         thread_->stop();
         // The bench thread may be waiting for a box; let the GUI thread answer its last calls.
-        while (thread_->busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (thread_->busy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     thread_.reset();
 }
@@ -81,7 +85,8 @@ bool GuiWorkbench::open(std::string& error, std::unique_ptr<Clock> clock) {
     }
     view_ = std::make_unique<QtMainView>(form_, [this](int seconds) {
         Intro(&form_, seconds,
-              SplashText(app_info::Title, QString::fromStdString(AppVersion()), app_info::ReleaseDate));
+              SplashText(app_info::Title, QString::fromStdString(AppVersion()),
+                         app_info::ReleaseDate));
     });
     thread_ = std::make_unique<BenchThread>();
     connect(thread_.get(), &BenchThread::jobFinished, this, [this] {
@@ -90,7 +95,11 @@ bool GuiWorkbench::open(std::string& error, std::unique_ptr<Clock> clock) {
             emit procedureFinished();
         }
     });
-    connect(thread_.get(), &BenchThread::programEnded, this, [this](const QString&) {
+    connect(thread_.get(), &BenchThread::programEnded, this, [this](const QString& reason) {
+        // The ordinary ends have shown their message already; an internal error has not.
+        if (reason.startsWith("Internal error"))
+            ShowMessage(&form_, Utf8ToLatin1(reason.toStdString()) + "\n\nThe program will end.",
+                        mb::OK + mb::Critical, "Korvane");
         ending_ = true;
         form_.onCommand = nullptr;
         form_.close();
@@ -108,10 +117,12 @@ void GuiWorkbench::start(bool skipSplash) {
         LoadMainForm(bench, *view_);
         if (FirstActivation(bench, *view_, skipSplash) == Activation::Shutdown) {
             Shutdown(bench);
-            QMetaObject::invokeMethod(this, [this] { shutdown(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { shutdown(); }, Qt::QueuedConnection);
             return;
         }
-        QMetaObject::invokeMethod(this, [this] { emit ready(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit ready(); }, Qt::QueuedConnection);
     });
 }
 
@@ -130,7 +141,10 @@ void GuiWorkbench::command(const QString& name) {
     if (name == "FExit") {
         if (session_) session_->state().StopRequested = true;
         post([](Bench& bench, MainView&) { Shutdown(bench); });
-        thread_->post([this] { QMetaObject::invokeMethod(this, [this] { shutdown(); }, Qt::QueuedConnection); });
+        thread_->post([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { shutdown(); }, Qt::QueuedConnection);
+        });
         return;
     }
     if (name == "PrintStart") {
@@ -192,7 +206,8 @@ int RunGui(int argc, char** argv, const CommandLine& line) {
     GuiWorkbench workbench(line);
     std::string error;
     if (!workbench.open(error)) {
-        if (line.simulated()) ShowMessage(nullptr, Utf8ToLatin1(error), mb::OK + mb::Critical, "Korvane");
+        if (line.simulated())
+            ShowMessage(nullptr, Utf8ToLatin1(error), mb::OK + mb::Critical, "Korvane");
         return 3;
     }
     int status = 0;
