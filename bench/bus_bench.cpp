@@ -28,7 +28,8 @@ void QueryDeviceRoundTrip(benchmark::State& st) {
     testing::ScriptedOperator op;
     Bench bench{state, *bus, clock, op};
     int16_t scope = static_cast<int16_t>(bus->ibdev(0, 1, 0, 12, 1, 0));
-    for (auto _ : st) benchmark::DoNotOptimize(QueryDevice(bench, scope, "ID?"));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(QueryDevice(bench, scope, "ID?"));
     st.SetItemsProcessed(st.iterations());
 }
 BENCHMARK(QueryDeviceRoundTrip);
@@ -56,7 +57,8 @@ void WaitFiveSecondsCpu(benchmark::State& st) {
         double wallBefore = clock.now();
         std::thread worker([&] {
             WaitSeconds(bench, 5);
-            QMetaObject::invokeMethod(&app, [&] { app.quit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &app, [&] { app.quit(); }, Qt::QueuedConnection);
         });
         QTimer ticker; // something for the loop to do, as a window's repaints would be
         QObject::connect(&ticker, &QTimer::timeout, [] {});

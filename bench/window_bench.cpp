@@ -43,11 +43,13 @@ BENCHMARK(StartUpToIdle)->Unit(benchmark::kMillisecond);
 
 // An operator whose display is the main window's.
 class WindowOperator : public testing::ScriptedOperator {
-public:
+  public:
     explicit WindowOperator(MainForm& form) : form_(form) {}
-    void Display(const std::string& line) override { form_.appendLine(QString::fromLatin1(line.c_str())); }
+    void Display(const std::string& line) override {
+        form_.appendLine(QString::fromLatin1(line.c_str()));
+    }
 
-private:
+  private:
     MainForm& form_;
 };
 
@@ -55,7 +57,8 @@ private:
 // first thousand. Appending must not grow with what the display already holds.
 void PrintScreenTenThousandLines(benchmark::State& st) {
     testing::GuiApp();
-    const std::string line = "CH 1     10mV/div     0.0mV     -0.024mV   +/-  0.40mV    0.40mV  PASS";
+    const std::string line =
+        "CH 1     10mV/div     0.0mV     -0.024mV   +/-  0.40mV    0.40mV  PASS";
     for (auto _ : st) {
         MainForm form;
         WindowOperator op(form);

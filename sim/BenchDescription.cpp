@@ -44,7 +44,9 @@ bool ParseInt(const std::string& text, long& value) {
     }
 }
 
-std::string At(int line) { return "line " + std::to_string(line) + ": "; }
+std::string At(int line) {
+    return "line " + std::to_string(line) + ": ";
+}
 
 } // namespace
 

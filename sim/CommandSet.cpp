@@ -58,7 +58,8 @@ bool CommandSet::MatchNode(const Node& node, const std::string& token, std::vect
     std::string name = token;
     if (node.numbered) {
         size_t digits = name.size();
-        while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+        while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1])))
+            --digits;
         if (digits == name.size()) return false;
         suffixes.push_back(std::stoi(name.substr(digits)));
         name.resize(digits);
@@ -83,7 +84,8 @@ bool CommandSet::dispatch(const std::string& header, const std::string& argument
         command.argument = argument;
         command.query = query;
         if (!argument.empty())
-            for (const std::string& a : SplitOutsideQuotes(argument, ',')) command.args.push_back(Trim(a));
+            for (const std::string& a : SplitOutsideQuotes(argument, ','))
+                command.args.push_back(Trim(a));
         entry.handler(command);
         return true;
     }

@@ -8,9 +8,9 @@ namespace korvane::sim {
 
 // One command of a message, matched against a registered header pattern.
 struct Command {
-    std::string header;         // as received, upper case, without a leading ':'
-    std::vector<int> suffixes;  // the numbers of the pattern's <n> nodes, in order
-    std::string argument;       // everything after the header, blanks trimmed
+    std::string header;            // as received, upper case, without a leading ':'
+    std::vector<int> suffixes;     // the numbers of the pattern's <n> nodes, in order
+    std::string argument;          // everything after the header, blanks trimmed
     std::vector<std::string> args; // the argument split at commas, each trimmed
     bool query = false;
 };
@@ -21,16 +21,18 @@ struct Command {
 // command without a leading ':' that is unknown at the root is tried under the previous
 // command's path, as the instruments allow for "ACQ:MOD AVE;NUMAV 16".
 class CommandSet {
-public:
+  public:
     using Handler = std::function<void(const Command&)>;
 
     void add(const std::string& pattern, Handler handler);
     // Runs every command of the message; returns false when one was not understood (the
     // unknown handler, when set, gets its header).
     bool execute(const std::string& message);
-    void onUnknown(std::function<void(const std::string&)> handler) { unknown_ = std::move(handler); }
+    void onUnknown(std::function<void(const std::string&)> handler) {
+        unknown_ = std::move(handler);
+    }
 
-private:
+  private:
     struct Node {
         std::string shortForm;
         std::string longForm;

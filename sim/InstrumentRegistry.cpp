@@ -21,10 +21,13 @@ namespace {
 
 struct Kind {
     std::function<std::string(const InstrumentSpec&)> check;
-    std::function<std::unique_ptr<SimInstrument>(const InstrumentSpec&, const BenchDescription&)> make;
+    std::function<std::unique_ptr<SimInstrument>(const InstrumentSpec&, const BenchDescription&)>
+        make;
 };
 
-std::string NoCheck(const InstrumentSpec&) { return {}; }
+std::string NoCheck(const InstrumentSpec&) {
+    return {};
+}
 
 // The calibration sources: model names as the instruments give them.
 const std::set<std::string> GeneratorModels = {"SME02", "SME03", "SME06", "6060",
@@ -83,7 +86,8 @@ const std::map<std::string, Kind>& Kinds() {
                          ? std::string("scope needs model=")
                          : std::string();
           },
-          [](const InstrumentSpec& s, const BenchDescription& bench) -> std::unique_ptr<SimInstrument> {
+          [](const InstrumentSpec& s,
+             const BenchDescription& bench) -> std::unique_ptr<SimInstrument> {
               auto scope = std::make_unique<SimScope>("TDS " + s.option("model"),
                                                       s.option("firmware", "3.41"));
               if (!s.option("id").empty()) scope->overrideIdentification(s.option("id"));
@@ -92,11 +96,13 @@ const std::map<std::string, Kind>& Kinds() {
               return scope;
           }}},
         {"silent",
-         {NoCheck, [](const InstrumentSpec&, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
+         {NoCheck,
+          [](const InstrumentSpec&, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
               return std::make_unique<SilentDevice>();
           }}},
         {"noeoi",
-         {NoCheck, [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
+         {NoCheck,
+          [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
               return std::make_unique<EchoDevice>(s.option("answer", "NO EOI DEVICE"), false);
           }}},
         {"generator", {CheckGenerator, MakeGenerator}},
@@ -105,7 +111,8 @@ const std::map<std::string, Kind>& Kinds() {
         {"calibrator", {NoCheck, MakeCalibrator}},
         {"switch", {CheckSwitch, MakeSwitch}},
         {"echo",
-         {NoCheck, [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
+         {NoCheck,
+          [](const InstrumentSpec& s, const BenchDescription&) -> std::unique_ptr<SimInstrument> {
               return std::make_unique<EchoDevice>(s.option("answer", "ECHO"), true);
           }}},
     };
@@ -114,14 +121,18 @@ const std::map<std::string, Kind>& Kinds() {
 
 } // namespace
 
-bool IsInstrumentKind(const std::string& kind) { return Kinds().count(kind) != 0; }
+bool IsInstrumentKind(const std::string& kind) {
+    return Kinds().count(kind) != 0;
+}
 
 std::string CheckInstrumentSpec(const InstrumentSpec& spec) {
     auto it = Kinds().find(spec.kind);
-    return it == Kinds().end() ? "unknown instrument kind '" + spec.kind + "'" : it->second.check(spec);
+    return it == Kinds().end() ? "unknown instrument kind '" + spec.kind + "'"
+                               : it->second.check(spec);
 }
 
-std::unique_ptr<SimInstrument> MakeInstrument(const InstrumentSpec& spec, const BenchDescription& bench) {
+std::unique_ptr<SimInstrument> MakeInstrument(const InstrumentSpec& spec,
+                                              const BenchDescription& bench) {
     auto it = Kinds().find(spec.kind);
     return it == Kinds().end() ? nullptr : it->second.make(spec, bench);
 }

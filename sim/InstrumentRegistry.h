@@ -12,6 +12,7 @@ namespace korvane::sim {
 bool IsInstrumentKind(const std::string& kind);
 // An empty text when an instrument line's settings make sense for its kind, else what is wrong.
 std::string CheckInstrumentSpec(const InstrumentSpec& spec);
-std::unique_ptr<SimInstrument> MakeInstrument(const InstrumentSpec& spec, const BenchDescription& bench);
+std::unique_ptr<SimInstrument> MakeInstrument(const InstrumentSpec& spec,
+                                              const BenchDescription& bench);
 
 } // namespace korvane::sim

@@ -184,7 +184,8 @@ int SimBus::ibsre(int board, int value) {
     if (board != 0) return fail(gpib::ENEB);
     ren_ = value != 0;
     if (!ren_)
-        for (auto& [address, inst] : instruments_) inst->setRemote(false);
+        for (auto& [address, inst] : instruments_)
+            inst->setRemote(false);
     return done(0);
 }
 
@@ -212,7 +213,8 @@ int SimBus::FindLstn(int board, const std::vector<uint16_t>& addresses,
         if (listens) found.push_back(static_cast<int16_t>(address));
     }
     if (result.size() < static_cast<size_t>(std::max(limit, 0))) result.resize(limit);
-    for (int i = 0; i < limit && i < static_cast<int>(found.size()); ++i) result[i] = found[i];
+    for (int i = 0; i < limit && i < static_cast<int>(found.size()); ++i)
+        result[i] = found[i];
     if (found.empty()) return fail(gpib::EBUS);
     if (static_cast<int>(found.size()) > limit) return fail(gpib::ETAB);
     return done(0, static_cast<int32_t>(found.size()));

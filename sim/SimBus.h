@@ -13,7 +13,7 @@ namespace korvane::sim {
 // addresses, EOI, time limits that pass on the bench's clock, device clear, serial poll,
 // remote enable and local.
 class SimBus : public GpibDriver {
-public:
+  public:
     explicit SimBus(Clock& clock);
 
     void attach(int address, std::unique_ptr<SimInstrument> instrument);
@@ -44,7 +44,7 @@ public:
     int DevClear(int board, uint16_t address) override;
     GpibStatus status() const override { return status_; }
 
-private:
+  private:
     struct Handle {
         int pad = 0;
         int tmo = 0;

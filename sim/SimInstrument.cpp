@@ -2,7 +2,9 @@
 
 namespace korvane::sim {
 
-void SimInstrument::deviceClear() { output_.clear(); }
+void SimInstrument::deviceClear() {
+    output_.clear();
+}
 
 uint8_t SimInstrument::serialPoll() {
     uint8_t byte = statusByte_;

@@ -11,7 +11,7 @@ namespace korvane::sim {
 // One instrument on the simulated bus: it takes complete messages (the bytes up to EOI),
 // queues its answers, and tells the bus how it behaves on the wire.
 class SimInstrument {
-public:
+  public:
     virtual ~SimInstrument() = default;
 
     // A complete message from the controller, at virtual time now (seconds).
@@ -41,14 +41,14 @@ public:
     bool silent = false;
     bool assertsEoi = true;
 
-protected:
+  protected:
     void reply(const std::string& text);
     void clearOutput() { output_.clear(); }
     uint8_t statusByte_ = 0;
     // Virtual time now, or 0 for an instrument without a clock.
     double clockNow() const { return clock_ ? clock_->now() : 0.0; }
 
-private:
+  private:
     const Clock* clock_ = nullptr;
     std::deque<std::string> output_;
     bool remote_ = false;

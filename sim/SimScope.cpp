@@ -128,7 +128,9 @@ ScopeChannel* SimScope::channel(int number) {
     return &settings_.channels[static_cast<size_t>(number - 1)];
 }
 
-void SimScope::commandError() { status_.eventRegister |= CommandErrorBit; }
+void SimScope::commandError() {
+    status_.eventRegister |= CommandErrorBit;
+}
 
 void SimScope::busyFor(double seconds) {
     busyUntil_ = std::max(busyUntil_, now_) + seconds;

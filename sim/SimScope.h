@@ -17,10 +17,10 @@ class SignalPath;
 
 // The settings of one input channel. Keywords are kept in their long form, upper case.
 struct ScopeChannel {
-    std::string coupling = "DC"; // "AC", "DC" or "GND"
-    double scale = 0.1;          // volts per division
-    double offset = 0.0;         // volts
-    double position = 0.0;       // divisions
+    std::string coupling = "DC";    // "AC", "DC" or "GND"
+    double scale = 0.1;             // volts per division
+    double offset = 0.0;            // volts
+    double position = 0.0;          // divisions
     std::string bandwidth = "FULL"; // "TWENTY", "ONEFIFTY" or "FULL"
     bool inverted = false;
     std::string impedance = "MEG"; // "MEG" or "FIFTY"
@@ -30,7 +30,7 @@ struct ScopeChannel {
 // One of the four automatic measurements.
 struct ScopeMeasurement {
     std::string type = "UNDEFINED"; // "MEAN", "PK2PK", ...
-    int source = 1;                  // input channel
+    int source = 1;                 // input channel
     bool on = false;
 };
 

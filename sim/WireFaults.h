@@ -8,7 +8,7 @@ namespace korvane::sim {
 
 // A listener that takes every message and never answers.
 class SilentDevice : public SimInstrument {
-public:
+  public:
     SilentDevice() { silent = true; }
     void receive(const std::string&, double) override {}
 };
@@ -16,13 +16,13 @@ public:
 // Answers every query (a message ending in '?') with a fixed text; with eoi false it never
 // marks the end of its answer.
 class EchoDevice : public SimInstrument {
-public:
+  public:
     EchoDevice(std::string answer, bool eoi) : answer_(std::move(answer)) { assertsEoi = eoi; }
     void receive(const std::string& message, double) override {
         if (!message.empty() && message.back() == '?') reply(answer_);
     }
 
-private:
+  private:
     std::string answer_;
 };
 

@@ -9,10 +9,18 @@ std::string EscapeBytes(const std::string& bytes) {
     std::string out;
     for (unsigned char c : bytes) {
         switch (c) {
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\\': out += "\\\\"; break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
         default:
             if (c < 0x20 || c >= 0x7F) {
                 char hex[8];
@@ -48,8 +56,8 @@ int BusTrace::ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
     int ud = inner_.ibdev(board, pad, sad, tmo, eot, eos);
     if (ud >= 0) pads_[ud] = pad;
     line("ibdev", std::to_string(pad),
-         "tmo=" + std::to_string(tmo) + " eot=" + std::to_string(eot) + " eos=" +
-             std::to_string(eos) + " ud=" + std::to_string(ud));
+         "tmo=" + std::to_string(tmo) + " eot=" + std::to_string(eot) +
+             " eos=" + std::to_string(eos) + " ud=" + std::to_string(ud));
     return ud;
 }
 

@@ -12,7 +12,7 @@ namespace korvane {
 // Wraps a driver and writes one line per call, tab-separated: time (s, three decimals, from
 // the bench's clock), call, primary address ('-' for the board), ibsta in hex, data.
 class BusTrace : public GpibDriver {
-public:
+  public:
     BusTrace(GpibDriver& inner, Clock& clock, std::ostream& out);
 
     int ibdev(int board, int pad, int sad, int tmo, int eot, int eos) override;
@@ -34,7 +34,7 @@ public:
     int DevClear(int board, uint16_t address) override;
     GpibStatus status() const override { return inner_.status(); }
 
-private:
+  private:
     void line(const char* call, const std::string& address, const std::string& data);
     std::string addressOf(int ud) const;
 

@@ -11,9 +11,8 @@ namespace gpib {
 inline constexpr uint16_t ERR = 0x8000, TIMO = 0x4000, END = 0x2000, SRQI = 0x1000, RQS = 0x0800,
                           CMPL = 0x0100, LOK = 0x0080, REM = 0x0040;
 // iberr values.
-inline constexpr int EDVR = 0, ECIC = 1, ENOL = 2, EADR = 3, EARG = 4, ESAC = 5, EABO = 6,
-                     ENEB = 7, EOIP = 10, ECAP = 11, EFSO = 12, EBUS = 14, ESTB = 15, ESRQ = 16,
-                     ETAB = 20;
+inline constexpr int EDVR = 0, ECIC = 1, ENOL = 2, EADR = 3, EARG = 4, ESAC = 5, EABO = 6, ENEB = 7,
+                     EOIP = 10, ECAP = 11, EFSO = 12, EBUS = 14, ESTB = 15, ESRQ = 16, ETAB = 20;
 inline constexpr uint16_t NOADDR = 0xFFFF;
 inline constexpr int IbaTMO = 3; // ibask option: the timeout code
 // Seconds of each NI timeout code, 0 (none) to 17 (1000 s).
@@ -31,7 +30,7 @@ struct GpibStatus {
 // the driver library loaded at run time, the simulated bench, and the bus trace that wraps
 // either. Every call returns ibsta; status() gives the whole status of the last call.
 class GpibDriver {
-public:
+  public:
     virtual ~GpibDriver() = default;
 
     // Returns the new unit descriptor, or -1 with ERR.

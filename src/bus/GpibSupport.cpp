@@ -9,7 +9,9 @@ namespace {
 constexpr long ChunkSize = 512;
 constexpr int ReadTimeoutCode = 13; // 10 s for every read, whatever the device's own limit
 
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool IsLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
 } // namespace
 
 void CopyStatus(Bench& bench) {
@@ -22,22 +24,38 @@ void CopyStatus(Bench& bench) {
 
 const char* GpibErrorText(int iberr) {
     switch (iberr) {
-    case 0: return "Operating system error.";
-    case 1: return "Function requires GPIB board to be CIC.";
-    case 2: return "No listener on write function.";
-    case 3: return "GPIB board not addressed correctly.";
-    case 4: return "Invalid argument to function call.";
-    case 5: return "GPIB board not system controller as required.";
-    case 6: return "I/O operation aborted - timeout.";
-    case 7: return "Non-existent GPIB board.";
-    case 10: return "Asynchronous I/O in progress.";
-    case 11: return "No capability for operation.";
-    case 12: return "File system error.";
-    case 14: return "GPIB bus eror.";
-    case 15: return "Serial poll status queue owerflow.";
-    case 16: return "SRQ stuck in on position.";
-    case 20: return "Table problem.";
-    default: return "Unknown error.";
+    case 0:
+        return "Operating system error.";
+    case 1:
+        return "Function requires GPIB board to be CIC.";
+    case 2:
+        return "No listener on write function.";
+    case 3:
+        return "GPIB board not addressed correctly.";
+    case 4:
+        return "Invalid argument to function call.";
+    case 5:
+        return "GPIB board not system controller as required.";
+    case 6:
+        return "I/O operation aborted - timeout.";
+    case 7:
+        return "Non-existent GPIB board.";
+    case 10:
+        return "Asynchronous I/O in progress.";
+    case 11:
+        return "No capability for operation.";
+    case 12:
+        return "File system error.";
+    case 14:
+        return "GPIB bus eror.";
+    case 15:
+        return "Serial poll status queue owerflow.";
+    case 16:
+        return "SRQ stuck in on position.";
+    case 20:
+        return "Table problem.";
+    default:
+        return "Unknown error.";
     }
 }
 
@@ -71,7 +89,8 @@ std::string TrimResponse(const std::string& raw) {
     size_t last = raw.find_last_not_of(' ');
     std::string text = raw.substr(first, last - first + 1);
     if (text.size() >= 2 && IsLineEnd(text[text.size() - 2])) text.pop_back();
-    for (int i = 0; i < 2 && !text.empty() && IsLineEnd(text.back()); ++i) text.pop_back();
+    for (int i = 0; i < 2 && !text.empty() && IsLineEnd(text.back()); ++i)
+        text.pop_back();
     return text;
 }
 

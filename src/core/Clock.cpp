@@ -12,7 +12,9 @@ double SecondsSince(std::chrono::steady_clock::time_point origin) {
 
 RealClock::RealClock() : origin_(std::chrono::steady_clock::now()) {}
 
-double RealClock::now() const { return SecondsSince(origin_); }
+double RealClock::now() const {
+    return SecondsSince(origin_);
+}
 
 void RealClock::sleepFor(double seconds) {
     if (seconds <= 0) return;

@@ -18,7 +18,7 @@ struct StatusPanel {
 // label, the status panel, the splash and the display. The Qt window implements it for the
 // person at the bench; the batch front end keeps only what it prints.
 class MainView {
-public:
+  public:
     virtual ~MainView() = default;
     virtual void SetCaption(const std::string& caption) = 0;
     // The top menus File, Adjust, P/V, Utilities, View and About together.

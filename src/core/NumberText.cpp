@@ -25,7 +25,8 @@ std::string Canonical(double value, int digits) {
         exponent = exp;
     }
     if (mantissa.find('.') != std::string::npos) {
-        while (mantissa.back() == '0') mantissa.pop_back();
+        while (mantissa.back() == '0')
+            mantissa.pop_back();
         if (mantissa.back() == '.') mantissa.pop_back();
     }
     if (mantissa.rfind("0.", 0) == 0) mantissa.erase(0, 1);
@@ -39,8 +40,12 @@ std::string Str(long long value) {
     return value >= 0 ? " " + digits : digits;
 }
 
-std::string Str(float value) { return Canonical(static_cast<double>(value), 7); }
+std::string Str(float value) {
+    return Canonical(static_cast<double>(value), 7);
+}
 
-std::string Str(double value) { return Canonical(value, 15); }
+std::string Str(double value) {
+    return Canonical(value, 15);
+}
 
 } // namespace korvane

@@ -10,9 +10,15 @@ namespace korvane {
 // value. Single precision keeps up to 7 significant digits, double precision up to 15; beyond
 // that an exponent appears (" 1E+15", " 1.5E-07").
 std::string Str(long long value);
-inline std::string Str(int value) { return Str(static_cast<long long>(value)); }
-inline std::string Str(short value) { return Str(static_cast<long long>(value)); }
-inline std::string Str(long value) { return Str(static_cast<long long>(value)); }
+inline std::string Str(int value) {
+    return Str(static_cast<long long>(value));
+}
+inline std::string Str(short value) {
+    return Str(static_cast<long long>(value));
+}
+inline std::string Str(long value) {
+    return Str(static_cast<long long>(value));
+}
 std::string Str(float value);
 std::string Str(double value);
 

@@ -17,7 +17,7 @@ inline constexpr int IdOK = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore 
 // Everything the procedures ask of a person at the bench. Texts are 8-bit (Latin-1), as the
 // instruments and the result lines use them; front ends convert at their edge.
 class Operator {
-public:
+  public:
     virtual ~Operator() = default;
     // Modal question or message; returns the result value of the button pressed.
     virtual int ShowMessage(const std::string& prompt, int code, const std::string& title) = 0;

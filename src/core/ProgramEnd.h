@@ -10,7 +10,7 @@ namespace korvane {
 // by the front end, which then exits. The operator has already seen the reason in a message
 // box; this never reaches the operator as an error of its own.
 class ProgramEnd : public std::runtime_error {
-public:
+  public:
     explicit ProgramEnd(const std::string& reason) : std::runtime_error(reason) {}
 };
 

@@ -14,7 +14,7 @@ namespace {
 // The batch front end has no window: the caption, menus and panel have nowhere to go, and
 // the display lines travel through the operator to standard output.
 class BatchView : public MainView {
-public:
+  public:
     void SetCaption(const std::string&) override {}
     void SetMenusEnabled(bool) override {}
     void SetMenuEnabled(const std::string&, bool) override {}
@@ -65,7 +65,8 @@ int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
             return batch_exit::Stopped;
         }
         WorkbenchState& s = bench.state;
-        for (int test : procedure->tests) s.TestStatus[static_cast<size_t>(test)] = 0;
+        for (int test : procedure->tests)
+            s.TestStatus[static_cast<size_t>(test)] = 0;
         procedure->run(bench, view);
         Shutdown(bench);
         return BatchOutcome(s, procedure->tests);

@@ -10,11 +10,11 @@ namespace korvane {
 
 // Exit status of the batch front end.
 namespace batch_exit {
-inline constexpr int Passed = 0;   // every judged test passed
-inline constexpr int Failed = 1;   // a test failed
-inline constexpr int Stopped = 2;  // stopped, nothing judged, or not available
-inline constexpr int Ended = 3;    // the program ended on a fatal condition
-inline constexpr int Usage = 64;   // the command line or the bench file was wrong
+inline constexpr int Passed = 0;  // every judged test passed
+inline constexpr int Failed = 1;  // a test failed
+inline constexpr int Stopped = 2; // stopped, nothing judged, or not available
+inline constexpr int Ended = 3;   // the program ended on a fatal condition
+inline constexpr int Usage = 64;  // the command line or the bench file was wrong
 } // namespace batch_exit
 
 // The exit status after a procedure: failed when any of its tests failed, passed when one

@@ -12,7 +12,8 @@ namespace korvane {
 
 std::string PrepareDataFolder() {
     QString base = qEnvironmentVariable("AppData");
-    if (base.isEmpty()) base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty()) return {};
     QString folder = QDir(base).filePath(app_info::DataFolderName);
     if (!QDir().mkpath(folder)) return {};
@@ -26,7 +27,8 @@ std::string ReadSkipSplash() {
 
 double LeadingNumber(const std::string& text) {
     const char* begin = text.c_str();
-    while (*begin == ' ' || *begin == '\t') ++begin;
+    while (*begin == ' ' || *begin == '\t')
+        ++begin;
     char* end = nullptr;
     double value = std::strtod(begin, &end);
     return end == begin ? 0.0 : value;

@@ -109,10 +109,12 @@ Activation FirstActivation(Bench& bench, MainView& view, bool skipSplash) {
     InitScope(bench);
 
     if (s.AutoMode != 0) {
-        std::string cables = s.ModelCode % 2 != 0
-                                 ? "Connect the System Channel cables (1 & 2) to CH 1 and CH 2."
-                                 : "Connect the System Channel cables (1 thru 4) to CH 1 thru CH 4.";
-        bench.op.ShowMessage(cables + " - Don't use terminators.\n\n", mb::OK + mb::Information, "Setup");
+        std::string cables =
+            s.ModelCode % 2 != 0
+                ? "Connect the System Channel cables (1 & 2) to CH 1 and CH 2."
+                : "Connect the System Channel cables (1 thru 4) to CH 1 thru CH 4.";
+        bench.op.ShowMessage(cables + " - Don't use terminators.\n\n", mb::OK + mb::Information,
+                             "Setup");
     }
 
     view.SetMenusEnabled(true);

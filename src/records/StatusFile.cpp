@@ -15,7 +15,8 @@ std::string StatusFileText(const WorkbenchState& state) {
 }
 
 std::string StatusFilePath(const WorkbenchState& state) {
-    return (std::filesystem::path(state.DataFolder) / state.LogFolderName / (state.LogName + ".tst"))
+    return (std::filesystem::path(state.DataFolder) / state.LogFolderName /
+            (state.LogName + ".tst"))
         .string();
 }
 

@@ -6,7 +6,9 @@
 
 namespace korvane {
 
-BenchThread::BenchThread() { thread_.start(); }
+BenchThread::BenchThread() {
+    thread_.start();
+}
 
 BenchThread::~BenchThread() {
     stop();

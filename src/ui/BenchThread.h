@@ -15,7 +15,7 @@ namespace korvane {
 // programEnded and nothing further runs.
 class BenchThread : public QObject {
     Q_OBJECT
-public:
+  public:
     BenchThread();
     ~BenchThread() override;
 
@@ -25,20 +25,20 @@ public:
     // Ends the thread after the running procedure.
     void stop();
 
-signals:
+  signals:
     void jobFinished();
     void programEnded(QString reason);
 
-private:
+  private:
     void run();
 
     // A thread whose whole life is the job loop.
     class Worker : public QThread {
-    public:
+      public:
         explicit Worker(BenchThread& owner) : owner_(owner) {}
         void run() override { owner_.run(); }
 
-    private:
+      private:
         BenchThread& owner_;
     };
     Worker thread_{*this};

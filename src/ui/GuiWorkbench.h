@@ -21,7 +21,7 @@ class InfoForm;
 // sets the stop request at once, whatever the bench thread is doing.
 class GuiWorkbench : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit GuiWorkbench(CommandLine line);
     ~GuiWorkbench() override;
 
@@ -39,7 +39,7 @@ public:
     BenchThread& benchThread() { return *thread_; }
     bool idle() const { return idle_; }
 
-signals:
+  signals:
     // The start-up has finished and the menus are enabled.
     void ready();
     // Every queued procedure has run.
@@ -47,7 +47,7 @@ signals:
     // The program ends with this exit status.
     void finished(int status);
 
-private:
+  private:
     void command(const QString& name);
     void shutdown();
     void notAvailable(const QString& what);

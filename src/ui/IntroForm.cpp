@@ -41,7 +41,9 @@ void IntroForm::showEvent(QShowEvent* event) {
     timer_.start();
 }
 
-void IntroForm::mousePressEvent(QMouseEvent*) { finish(); }
+void IntroForm::mousePressEvent(QMouseEvent*) {
+    finish();
+}
 
 bool IntroForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == label_ && event->type() == QEvent::MouseButtonPress) {

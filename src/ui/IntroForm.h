@@ -10,16 +10,16 @@ namespace korvane {
 // The splash: the program title for a few seconds; a click on it closes it early.
 class IntroForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     IntroForm(const QString& text, int seconds, QWidget* parent = nullptr);
     QTimer& timer() { return timer_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void finish();
     QTimer timer_;
     QLabel* label_;

@@ -17,7 +17,9 @@ namespace korvane {
 namespace {
 
 // The window's geometry is kept in twips, as its design has it; 15 twips make a pixel.
-int Px(int twips) { return twips / 15; }
+int Px(int twips) {
+    return twips / 15;
+}
 
 constexpr int WindowWidth = 9900;
 constexpr int DisplayTopNormal = 0, DisplayHeightNormal = 7680;
@@ -169,7 +171,8 @@ void MainForm::buildControls() {
 
     exitTest_ = new QPushButton("&Exit Test", central);
     exitTest_->setObjectName("ExitTestButton");
-    exitTest_->setGeometry(Px(WindowWidth - 1600), Px(DisplayHeightNormal + 240), Px(1400), Px(420));
+    exitTest_->setGeometry(Px(WindowWidth - 1600), Px(DisplayHeightNormal + 240), Px(1400),
+                           Px(420));
     exitTest_->setEnabled(false);
     connect(exitTest_, &QPushButton::clicked, this, [this] {
         exitTest_->setEnabled(false);
@@ -188,10 +191,13 @@ QAction* MainForm::item(const QString& name) const {
     return it == items_.end() ? nullptr : it->second;
 }
 
-void MainForm::setCaptionText(const QString& caption) { setWindowTitle(caption + captionSuffix_); }
+void MainForm::setCaptionText(const QString& caption) {
+    setWindowTitle(caption + captionSuffix_);
+}
 
 void MainForm::setMenusEnabled(bool enabled) {
-    for (QAction* menu : topMenus_) menu->setEnabled(enabled);
+    for (QAction* menu : topMenus_)
+        menu->setEnabled(enabled);
 }
 
 void MainForm::setItemEnabled(const QString& name, bool enabled) {
@@ -202,13 +208,18 @@ void MainForm::setItemEnabled(const QString& name, bool enabled) {
     if (QAction* action = item(name)) action->setEnabled(enabled);
 }
 
-void MainForm::setExitTestEnabled(bool enabled) { exitTest_->setEnabled(enabled); }
+void MainForm::setExitTestEnabled(bool enabled) {
+    exitTest_->setEnabled(enabled);
+}
 
-void MainForm::setModelLabel(const QString& text) { label1_->setText(text); }
+void MainForm::setModelLabel(const QString& text) {
+    label1_->setText(text);
+}
 
 void MainForm::showTestStatus(const StatusPanel& panel) {
     statusList_->clear();
-    for (const std::string& line : panel.lines) statusList_->addItem(QString::fromLatin1(line.c_str()));
+    for (const std::string& line : panel.lines)
+        statusList_->addItem(QString::fromLatin1(line.c_str()));
     passCount_->setText(QString::number(panel.passed));
     failCount_->setText(QString::number(panel.failed));
     naCount_->setText(QString::number(panel.notRun));
@@ -224,9 +235,13 @@ void MainForm::appendLine(const QString& line) {
     display_->setTextCursor(cursor);
 }
 
-void MainForm::clearDisplay() { display_->clear(); }
+void MainForm::clearDisplay() {
+    display_->clear();
+}
 
-bool MainForm::statusShown() const { return statusShown_; }
+bool MainForm::statusShown() const {
+    return statusShown_;
+}
 
 void MainForm::toggleStatus() {
     // The menu's check mark is the state; the button and the menu both turn it over.
@@ -235,7 +250,8 @@ void MainForm::toggleStatus() {
     item("ShowTestStatus")->setChecked(statusShown_);
     testFrame_->setVisible(statusShown_);
     if (!shown)
-        display_->setGeometry(0, Px(DisplayTopWithStatus), Px(WindowWidth), Px(DisplayHeightWithStatus));
+        display_->setGeometry(0, Px(DisplayTopWithStatus), Px(WindowWidth),
+                              Px(DisplayHeightWithStatus));
     else
         display_->setGeometry(0, Px(DisplayTopNormal), Px(WindowWidth), Px(DisplayHeightNormal));
 }

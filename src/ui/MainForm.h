@@ -22,7 +22,7 @@ namespace korvane {
 // item, and the bench thread does the work.
 class MainForm : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit MainForm(QWidget* parent = nullptr);
 
     std::function<void(const QString& command)> onCommand;
@@ -45,10 +45,10 @@ public:
     // Shown after every caption while the bench is simulated.
     void setCaptionSuffix(const QString& suffix) { captionSuffix_ = suffix; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
     void buildMenus();
     void buildControls();

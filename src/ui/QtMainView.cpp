@@ -55,7 +55,11 @@ void QtMainView::ShowTestStatus(const StatusPanel& panel) {
 
 void QtMainView::ShowSplash(int seconds) {
     auto splash = splash_;
-    onGui([splash, seconds](MainForm&) { if (splash) splash(seconds); }, true);
+    onGui(
+        [splash, seconds](MainForm&) {
+            if (splash) splash(seconds);
+        },
+        true);
 }
 
 void QtMainView::ClearDisplay() {

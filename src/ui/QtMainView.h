@@ -14,7 +14,7 @@ class MainForm;
 // The main window as the bench thread sees it: every call is carried to the GUI thread in the
 // order it was made (the splash waits until it has closed).
 class QtMainView : public MainView {
-public:
+  public:
     QtMainView(MainForm& form, std::function<void(int seconds)> splash);
 
     void SetCaption(const std::string& caption) override;
@@ -26,7 +26,7 @@ public:
     void ShowSplash(int seconds) override;
     void ClearDisplay() override;
 
-private:
+  private:
     void onGui(std::function<void(MainForm&)> call, bool wait = false);
 
     QPointer<MainForm> form_;

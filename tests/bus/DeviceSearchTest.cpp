@@ -14,7 +14,9 @@ scope address=1 model=3054B firmware=3.41
 echo address=10 answer="SG5030 GENERATOR"
 )";
 
-int16_t Mode(int m) { return static_cast<int16_t>(m); }
+int16_t Mode(int m) {
+    return static_cast<int16_t>(m);
+}
 
 } // namespace
 
@@ -47,21 +49,24 @@ TEST(InitBus, NoListenersByMode) {
         ASSERT_EQ(t.op.boxes.size(), 1u) << mode;
         EXPECT_EQ(t.op.boxes[0].title, "Initialization Error 14");
         EXPECT_EQ(t.op.boxes[0].code, 16);
-        EXPECT_EQ(t.op.boxes[0].prompt, mode == 1 ? "No listeners found.\n\nCorrect problem and restart."
-                                                   : "No listeners found.");
+        EXPECT_EQ(t.op.boxes[0].prompt, mode == 1
+                                            ? "No listeners found.\n\nCorrect problem and restart."
+                                            : "No listeners found.");
     }
 }
 
 TEST(InitBus, TooManyListenersEndsInModeOne) {
     std::string text;
-    for (int a = 1; a <= 15; ++a) text += "silent address=" + std::to_string(a) + "\n";
+    for (int a = 1; a <= 15; ++a)
+        text += "silent address=" + std::to_string(a) + "\n";
     SimBenchFixture t(text);
     int16_t mode = 1;
     EXPECT_THROW(InitBus(*t.bench, mode), ProgramEnd);
     ASSERT_EQ(t.op.boxes.size(), 1u);
     EXPECT_EQ(t.op.boxes[0].title, "Initialization Error 20");
-    EXPECT_EQ(t.op.boxes[0].prompt,
-              "Too many listeners found.\nMax 14 listeners allowed.\n\nCorrect problem and restart.");
+    EXPECT_EQ(
+        t.op.boxes[0].prompt,
+        "Too many listeners found.\nMax 14 listeners allowed.\n\nCorrect problem and restart.");
 }
 
 TEST(InitBus, OtherBoardErrorsHaveOnlyTheClosingLine) {
@@ -92,7 +97,7 @@ TEST(FindDevice, ClaimsTheScopeThenSearchesOnlyTheRest) {
     std::string q2 = "ID?", e2 = "!SG5030";
     int16_t sg = FindDevice(*t.bench, q2, e2);
     EXPECT_NE(sg, 0);
-    EXPECT_NE(sg, scope); // each claimed device has its own handle
+    EXPECT_NE(sg, scope);    // each claimed device has its own handle
     EXPECT_EQ(e2, "SG5030"); // markers are removed from the caller's text
     for (const auto& f : t.traceLines())
         if (f[1] == "ibwrt") {
@@ -110,7 +115,8 @@ TEST(FindDevice, OptionalSearchWithNothingLeftIsSilent) {
     std::string q2 = "ID?", e2 = "!CG50";
     EXPECT_EQ(FindDevice(*t.bench, q2, e2), 0);
     EXPECT_TRUE(t.op.boxes.empty());
-    for (const auto& f : t.traceLines()) EXPECT_EQ(f[1], "ibdev"); // only the new probe handle
+    for (const auto& f : t.traceLines())
+        EXPECT_EQ(f[1], "ibdev"); // only the new probe handle
 }
 
 TEST(FindDevice, NothingLeftForAMandatorySearchEnds) {
@@ -123,7 +129,8 @@ TEST(FindDevice, NothingLeftForAMandatorySearchEnds) {
     EXPECT_THROW(FindDevice(*t.bench, q2, e2), ProgramEnd);
     ASSERT_EQ(t.op.boxes.size(), 1u);
     EXPECT_EQ(t.op.boxes[0].title, "Not enough devices on the bus");
-    EXPECT_EQ(t.op.boxes[0].prompt, "Can't find more than 1 device(s).\n\nCorrect problem and restart.");
+    EXPECT_EQ(t.op.boxes[0].prompt,
+              "Can't find more than 1 device(s).\n\nCorrect problem and restart.");
 }
 
 TEST(FindDevice, ExactAndSubstringMatching) {
@@ -132,11 +139,9 @@ TEST(FindDevice, ExactAndSubstringMatching) {
         const char* expected;
         bool found;
     } cases[] = {
-        {"0.", "!0.!", true},
-        {"10.", "!0.!", false},
-        {"10.", "!0.", true},
-        {"ID TEK/TDS 3054B,X", "!tds 30", true}, // substring ignores case
-        {"ABC", "!abc!", false},                   // exact is case-sensitive
+        {"0.", "!0.!", true},    {"10.", "!0.!", false},
+        {"10.", "!0.", true},    {"ID TEK/TDS 3054B,X", "!tds 30", true}, // substring ignores case
+        {"ABC", "!abc!", false},                                          // exact is case-sensitive
     };
     for (const Case& c : cases) {
         SimBenchFixture t(std::string("echo address=4 answer=\"") + c.answer + "\"\n");
@@ -148,13 +153,15 @@ TEST(FindDevice, ExactAndSubstringMatching) {
 }
 
 TEST(FindDevice, FailureListsCandidatesLatestFirstAndEnds) {
-    SimBenchFixture t("echo address=3 answer=FIRST\necho address=8 answer=SECOND\nsilent address=9\n");
+    SimBenchFixture t(
+        "echo address=3 answer=FIRST\necho address=8 answer=SECOND\nsilent address=9\n");
     int16_t mode = 1;
     InitBus(*t.bench, mode);
     std::string q = "ID?", e = "TDS 30";
     EXPECT_THROW(FindDevice(*t.bench, q, e), ProgramEnd);
     ASSERT_EQ(t.op.boxes.size(), 1u);
-    EXPECT_EQ(t.op.boxes[0].title, "Expected Id-response from device not found" + std::string(40, ' '));
+    EXPECT_EQ(t.op.boxes[0].title,
+              "Expected Id-response from device not found" + std::string(40, ' '));
     EXPECT_EQ(t.op.boxes[0].prompt,
               "ID Query: ID?\n\nExpected Response: TDS 30\n\nReceived Response(s):\n"
               "\nSECOND\nFIRST\n\nCorrect the problem and restart. Program will end.");
@@ -181,7 +188,8 @@ TEST(FindDevice, MarkersForClearAndPause) {
     double before = t.clock.now();
     EXPECT_NE(FindDevice(*t.bench, q, e), 0);
     EXPECT_GE(t.clock.now() - before, 0.1);
-    for (const auto& f : t.traceLines()) EXPECT_NE(f[1], "ibclr");
+    for (const auto& f : t.traceLines())
+        EXPECT_NE(f[1], "ibclr");
 }
 
 TEST(FindDevice, EmptyQueryTakesTheFirstListenerWithoutClaiming) {

@@ -12,7 +12,7 @@ namespace {
 
 // A device whose answers are set by the test, byte for byte.
 class ScriptedDevice : public sim::SimInstrument {
-public:
+  public:
     void receive(const std::string& message, double) override {
         received.push_back(message);
         if (!message.empty() && message.back() == '?' && !answer.empty()) reply(answer);
@@ -39,15 +39,16 @@ TEST(TrimResponse, LineEndsAndSpaces) {
         const char* raw;
         const char* trimmed;
     } cases[] = {
-        {"abc\r\n", "abc"},     // carriage return and line feed go
-        {"abc \n", "abc "},     // a space before the final line feed stays
-        {"ab\nc", "ab"},        // next-to-last is a line end: the last character goes too
-        {"  0.  ", "0."},       // spaces only at both ends
-        {"\n", ""},             // a lone line end becomes empty
-        {"\r\n\r\n", "\r"},     // at most: the last character and two line ends
+        {"abc\r\n", "abc"}, // carriage return and line feed go
+        {"abc \n", "abc "}, // a space before the final line feed stays
+        {"ab\nc", "ab"},    // next-to-last is a line end: the last character goes too
+        {"  0.  ", "0."},   // spaces only at both ends
+        {"\n", ""},         // a lone line end becomes empty
+        {"\r\n\r\n", "\r"}, // at most: the last character and two line ends
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(TrimResponse(c.raw), c.trimmed) << c.raw;
+    for (const Case& c : cases)
+        EXPECT_EQ(TrimResponse(c.raw), c.trimmed) << c.raw;
 }
 
 TEST(QueryDevice, AnswerComesBackTrimmedAfterTheFixedPause) {
@@ -104,11 +105,13 @@ TEST(QueryDevice, NoListenerShowsTheErrorDialogAndSkipsTheRead) {
     EXPECT_EQ(QueryDevice(*t.bench, handle, "ID?"), "");
     ASSERT_EQ(t.op.boxes.size(), 1u);
     EXPECT_EQ(t.op.boxes[0].title, "GPIB ERROR # 2");
-    EXPECT_EQ(t.op.boxes[0].prompt,
-              "No listener on write function.\nSelect OK to continue or Cancel to terminate program.");
+    EXPECT_EQ(
+        t.op.boxes[0].prompt,
+        "No listener on write function.\nSelect OK to continue or Cancel to terminate program.");
     EXPECT_EQ(t.op.boxes[0].code, 49);
     EXPECT_TRUE(t.state.GpibError);
-    for (const auto& f : t.traceLines()) EXPECT_NE(f[1], "ibrd");
+    for (const auto& f : t.traceLines())
+        EXPECT_NE(f[1], "ibrd");
 }
 
 TEST(CheckGpibError, CancelEndsTheProgram) {

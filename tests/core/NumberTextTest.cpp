@@ -15,12 +15,21 @@ TEST(Str, SinglePrecisionTexts) {
         float value;
         const char* text;
     } cases[] = {
-        {0.5f, " .5"},       {12.0f, " 12"},       {-0.25f, "-.25"},   {0.0f, " 0"},
-        {0.1f, " .1"},       {1.5f, " 1.5"},       {0.0012f, " .0012"}, {1234567.0f, " 1234567"},
-        {12345678.0f, " 1.234568E+07"}, {1e-5f, " 1E-05"}, {-3.3e-7f, "-3.3E-07"},
+        {0.5f, " .5"},
+        {12.0f, " 12"},
+        {-0.25f, "-.25"},
+        {0.0f, " 0"},
+        {0.1f, " .1"},
+        {1.5f, " 1.5"},
+        {0.0012f, " .0012"},
+        {1234567.0f, " 1234567"},
+        {12345678.0f, " 1.234568E+07"},
+        {1e-5f, " 1E-05"},
+        {-3.3e-7f, "-3.3E-07"},
         {99.99f, " 99.99"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Str(c.value), c.text) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(Str(c.value), c.text) << c.value;
 }
 
 TEST(Str, DoublePrecisionKeepsFifteenDigits) {

@@ -1,5 +1,5 @@
-#include "framework/BatchOperator.h"
 #include "framework/CommandLine.h"
+#include "framework/BatchOperator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,10 @@ using namespace korvane;
 TEST(CommandLine, ReadsEveryOption) {
     CommandLine line;
     std::string error;
-    ASSERT_TRUE(ParseCommandLine({"--bus", "sim:bench.txt", "--trace", "t.log", "--batch", "--run",
-                                  "dc", "--answer", "Setup=OK", "--answer", "a=b=No", "--real-time"},
-                                 line, error))
+    ASSERT_TRUE(
+        ParseCommandLine({"--bus", "sim:bench.txt", "--trace", "t.log", "--batch", "--run", "dc",
+                          "--answer", "Setup=OK", "--answer", "a=b=No", "--real-time"},
+                         line, error))
         << error;
     EXPECT_TRUE(line.simulated());
     EXPECT_EQ(line.benchFile(), "bench.txt");
@@ -57,18 +58,21 @@ TEST(CommandLine, MistakesAreNamed) {
 
 TEST(BatchOperator, FirstMatchingRuleWinsElseTheAffirmativeButton) {
     std::ostringstream out, transcript;
-    BatchOperator op({{"Auto mode", "No"}, {"Auto", "Cancel"}, {"Setup", "Cancel"}}, out, transcript);
-    EXPECT_EQ(op.ShowMessage("Do you wish to continue in Auto mode ?", 35, "Auto mode possible"), 7);
+    BatchOperator op({{"Auto mode", "No"}, {"Auto", "Cancel"}, {"Setup", "Cancel"}}, out,
+                     transcript);
+    EXPECT_EQ(op.ShowMessage("Do you wish to continue in Auto mode ?", 35, "Auto mode possible"),
+              7);
     // Matches the prompt, but OK alone is offered: the box gets what it has.
     EXPECT_EQ(op.ShowMessage("Connect the cables.", 64, "Setup"), 1);
     EXPECT_EQ(op.ShowMessage("Anything", 4, "Question"), 6);
     EXPECT_EQ(op.ShowMessage("Again?", 5, "Retry"), 4);
     EXPECT_EQ(op.ShowMessage("Abort?", 2, "Box"), 4);
-    EXPECT_EQ(transcript.str(), "Auto mode possible\tDo you wish to continue in Auto mode ?\tYes/No/Cancel\tNo\n"
-                                "Setup\tConnect the cables.\tOK\tOK\n"
-                                "Question\tAnything\tYes/No\tYes\n"
-                                "Retry\tAgain?\tRetry/Cancel\tRetry\n"
-                                "Box\tAbort?\tAbort/Retry/Ignore\tRetry\n");
+    EXPECT_EQ(transcript.str(),
+              "Auto mode possible\tDo you wish to continue in Auto mode ?\tYes/No/Cancel\tNo\n"
+              "Setup\tConnect the cables.\tOK\tOK\n"
+              "Question\tAnything\tYes/No\tYes\n"
+              "Retry\tAgain?\tRetry/Cancel\tRetry\n"
+              "Box\tAbort?\tAbort/Retry/Ignore\tRetry\n");
 }
 
 TEST(BatchOperator, TranscriptEscapesLineFeedsAndDisplayIsUtf8) {

@@ -1,5 +1,5 @@
-#include "core/ProgramEnd.h"
 #include "framework/StartUp.h"
+#include "core/ProgramEnd.h"
 #include "support/RecordingView.h"
 #include "support/SimFixture.h"
 
@@ -54,10 +54,13 @@ TEST(FirstActivation, GeneratorRequirementByBandwidth) {
         const char* model;
         const char* prompt;
     } cases[] = {
-        {"3012", "To test TDS 3012 a levelled Signal Generator of 50 kHz to 100 MHz is required e.g Tek SG 503."},
-        {"3024B", "To test TDS 3024B a levelled Signal Generator of 50 kHz to 200 MHz is required e.g Tek SG 503."},
-        {"3054", "To test TDS 3054 a levelled Signal Generator of 50 kHz to 500 MHz is required \n"
-                 "or two generators e.g Tek SG 503 (50 kHz to 250 MHz) and SG 504 (250 MHz to 1050 MHz)."},
+        {"3012", "To test TDS 3012 a levelled Signal Generator of 50 kHz to 100 MHz is required "
+                 "e.g Tek SG 503."},
+        {"3024B", "To test TDS 3024B a levelled Signal Generator of 50 kHz to 200 MHz is required "
+                  "e.g Tek SG 503."},
+        {"3054",
+         "To test TDS 3054 a levelled Signal Generator of 50 kHz to 500 MHz is required \n"
+         "or two generators e.g Tek SG 503 (50 kHz to 250 MHz) and SG 504 (250 MHz to 1050 MHz)."},
     };
     for (const Case& c : cases) {
         Started t(std::string("scope address=1 model=") + c.model);
@@ -79,7 +82,8 @@ TEST(FirstActivation, SlowGeneratorOnTheSixHundredMegahertzModel) {
         yes.op.script({mb::IdYes, mb::IdNo});
         EXPECT_EQ(FirstActivation(*yes.bench, yes.view, true), Activation::Ready);
         EXPECT_EQ(yes.op.boxes[0].code, 19);
-        EXPECT_EQ(yes.op.boxes[0].prompt.substr(0, 44), "An SG 5030 has been found to be used for SG.");
+        EXPECT_EQ(yes.op.boxes[0].prompt.substr(0, 44),
+                  "An SG 5030 has been found to be used for SG.");
         EXPECT_FALSE(yes.view.enabled("FSeq"));
         EXPECT_FALSE(yes.view.enabled("BandWidth"));
         EXPECT_FALSE(yes.view.enabled("Trigger"));
@@ -93,7 +97,8 @@ TEST(FirstActivation, SlowGeneratorOnTheSixHundredMegahertzModel) {
         EXPECT_EQ(no.state.SGModel, 0);
         EXPECT_EQ(no.state.SGName, "Signal Generator");
         // Without a generator auto mode is not offered.
-        for (const auto& box : no.op.boxes) EXPECT_NE(box.title, "Auto mode possible");
+        for (const auto& box : no.op.boxes)
+            EXPECT_NE(box.title, "Auto mode possible");
     }
     {
         Started cancel(AutoBench);
@@ -109,14 +114,15 @@ TEST(FirstActivation, AutoModeYesMarksTheCaptionAndAsksForTheCables) {
     EXPECT_EQ(FirstActivation(*t.bench, t.view, false), Activation::Ready);
     EXPECT_EQ(t.view.splashes.size(), 1u); // SkipSplash is not set
     ASSERT_EQ(t.op.boxes.size(), 2u);
-    EXPECT_EQ(t.op.boxes[0].prompt, "Do you wish to continue in Auto mode ?\nR&S SME03 will be used for SG.\n\n"
-                                    "Cancel terminates this application.");
+    EXPECT_EQ(t.op.boxes[0].prompt,
+              "Do you wish to continue in Auto mode ?\nR&S SME03 will be used for SG.\n\n"
+              "Cancel terminates this application.");
     EXPECT_EQ(t.op.boxes[0].code, 35);
     EXPECT_EQ(t.state.AutoMode, -1);
     EXPECT_TRUE(t.view.caption().ends_with("  (Auto)"));
     EXPECT_TRUE(t.view.enabled("DisableAuto"));
-    EXPECT_EQ(t.op.boxes[1].prompt,
-              "Connect the System Channel cables (1 thru 4) to CH 1 thru CH 4. - Don't use terminators.\n\n");
+    EXPECT_EQ(t.op.boxes[1].prompt, "Connect the System Channel cables (1 thru 4) to CH 1 thru CH "
+                                    "4. - Don't use terminators.\n\n");
     EXPECT_EQ(t.op.boxes[1].title, "Setup");
     EXPECT_EQ(t.op.boxes[1].code, 64);
     // The scope was initialised: factory settings, then headers off.

@@ -1,5 +1,5 @@
-#include "framework/AppInfo.h"
 #include "framework/TestLifecycle.h"
+#include "framework/AppInfo.h"
 #include "records/ResultScreen.h"
 #include "support/RecordingView.h"
 #include "support/SimFixture.h"
@@ -29,9 +29,11 @@ TEST(AppInfo, VersionTexts) {
     EXPECT_EQ(AppVersionText(1, 2, 0), "1.2");
     EXPECT_EQ(AppVersionText(1, 2, 3), "1.23");
     EXPECT_EQ(AppVersionText(3, 6, 0), "3.6");
-    EXPECT_EQ(MainCaptionText(), "Korvane /B/C  Performance Ver & Adj, v" + AppVersion() + " - Feb 2025");
+    EXPECT_EQ(MainCaptionText(),
+              "Korvane /B/C  Performance Ver & Adj, v" + AppVersion() + " - Feb 2025");
     EXPECT_EQ(BuildText(), "2025-02-18 - v" + AppVersion());
-    EXPECT_NE(ModuleVersionsText().find("           Change Type: 2025-02-14 - v1.0"), std::string::npos);
+    EXPECT_NE(ModuleVersionsText().find("           Change Type: 2025-02-14 - v1.0"),
+              std::string::npos);
 }
 
 TEST(TestStatusUpdate, TitlesRightAlignedInThirtyOneCharacters) {
@@ -54,7 +56,8 @@ TEST(TestStatusUpdate, TitlesRightAlignedInThirtyOneCharacters) {
     s.TestTitle[1] = "A title that is longer than thirty-one";
     s.TestStatus = {0, 5, 0, 0, 0, 0};
     panel = BuildStatusPanel(s);
-    EXPECT_EQ(panel.lines[0], " that is longer than thirty-one - "); // first characters lost, no word yet
+    EXPECT_EQ(panel.lines[0],
+              " that is longer than thirty-one - "); // first characters lost, no word yet
     EXPECT_FALSE(panel.failRed);
 }
 
@@ -131,7 +134,8 @@ TEST(EndOfTest, StopKeepsTheStatusAndWritesTheTermination) {
     seq.state.FullSeqRunning = true;
     seq.state.StopRequested = true;
     EndOfTest(*seq.bench, seq.view, -2, failed);
-    EXPECT_EQ(seq.op.boxes[0].prompt, "Test Sequence Terminated by Operator.\nFull Sequence Terminated.");
+    EXPECT_EQ(seq.op.boxes[0].prompt,
+              "Test Sequence Terminated by Operator.\nFull Sequence Terminated.");
     EXPECT_FALSE(seq.state.FullSeqRunning);
 }
 
@@ -168,5 +172,6 @@ TEST(ErrorLogGate, FirmwareAndModel) {
     }
     WorkbenchState s;
     s.ScopeFirmware = "3.41";
-    EXPECT_EQ(ErrorLogRefusal(s), "The current scope firmware (v3.41) doesn't support reading the ErrorLog.\n");
+    EXPECT_EQ(ErrorLogRefusal(s),
+              "The current scope firmware (v3.41) doesn't support reading the ErrorLog.\n");
 }

@@ -18,7 +18,8 @@ TEST(CommandSet, ShortLongChainsAndPaths) {
     set.add("CH<n>:SCAle", [&](const Command& c) {
         seen.push_back("ch" + std::to_string(c.suffixes[0]) + " " + c.args[0]);
     });
-    set.add("CH<n>:SCAle?", [&](const Command& c) { seen.push_back("q" + std::to_string(c.suffixes[0])); });
+    set.add("CH<n>:SCAle?",
+            [&](const Command& c) { seen.push_back("q" + std::to_string(c.suffixes[0])); });
     set.add("*RST", [&](const Command&) { seen.push_back("rst"); });
     EXPECT_TRUE(set.execute(":acquire:mode AVE;NUMAV 16;*RST;:CH2:SCA 0.5;ch3:scale? "));
     EXPECT_EQ(seen, (std::vector<std::string>{"mode AVE", "avg 16", "rst", "ch2 0.5", "q3"}));

@@ -10,7 +10,7 @@ namespace korvane::testing {
 
 // The main window as a test sees it: the last caption, the menus' states, the status panel.
 class RecordingView : public MainView {
-public:
+  public:
     void SetCaption(const std::string& c) override { captions.push_back(c); }
     void SetMenusEnabled(bool enabled) override { menusEnabled = enabled; }
     void SetMenuEnabled(const std::string& name, bool enabled) override { items[name] = enabled; }

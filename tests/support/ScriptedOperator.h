@@ -11,7 +11,7 @@ namespace korvane::testing {
 // A person at the bench who answers from a script and remembers every box, information text
 // and display line, so a test can check the whole operator transcript.
 class ScriptedOperator : public Operator {
-public:
+  public:
     struct Box {
         std::string prompt;
         int code = 0;
@@ -34,11 +34,15 @@ public:
 
     static int Affirmative(int code) {
         switch ((code < 16 ? code : code & 0xF)) {
-        case 2: return mb::IdRetry;
+        case 2:
+            return mb::IdRetry;
         case 3:
-        case 4: return mb::IdYes;
-        case 5: return mb::IdRetry;
-        default: return mb::IdOK;
+        case 4:
+            return mb::IdYes;
+        case 5:
+            return mb::IdRetry;
+        default:
+            return mb::IdOK;
         }
     }
 
@@ -47,7 +51,7 @@ public:
     std::vector<bool> busyChanges;
     std::vector<std::string> lines;
 
-private:
+  private:
     std::deque<int> answers_;
 };
 

@@ -20,7 +20,7 @@ namespace korvane::testing {
 // A whole simulated bench for one test: virtual clock, the bus built from a bench text,
 // traced into memory, a scripted operator and a fresh workbench state.
 class SimBenchFixture {
-public:
+  public:
     explicit SimBenchFixture(const std::string& benchText = sim::DefaultBenchText()) {
         std::string error;
         auto description = sim::ParseBenchDescription(benchText, error);
@@ -43,7 +43,8 @@ public:
             std::vector<std::string> fields;
             std::string field;
             std::istringstream parts(line);
-            while (std::getline(parts, field, '\t')) fields.push_back(field);
+            while (std::getline(parts, field, '\t'))
+                fields.push_back(field);
             if (line.back() == '\t') fields.push_back("");
             out.push_back(fields);
         }
@@ -53,7 +54,8 @@ public:
     std::vector<std::string> written(int address) const {
         std::vector<std::string> out;
         for (const auto& f : traceLines())
-            if (f.size() >= 5 && f[1] == "ibwrt" && f[2] == std::to_string(address)) out.push_back(f[4]);
+            if (f.size() >= 5 && f[1] == "ibwrt" && f[2] == std::to_string(address))
+                out.push_back(f[4]);
         return out;
     }
 

@@ -1,6 +1,6 @@
+#include "ui/GuiWorkbench.h"
 #include "bus/GpibSupport.h"
 #include "framework/TestLifecycle.h"
-#include "ui/GuiWorkbench.h"
 #include "support/GuiApp.h"
 #include "ui/MessBox.h"
 
@@ -20,11 +20,10 @@ using namespace korvane;
 
 namespace {
 
-
 // Virtual time that can be held: a wait blocks while the hold is on, so a test can act on
 // the window in the middle of a wait without any real sleep.
 class HoldingClock : public Clock {
-public:
+  public:
     double now() const override {
         std::lock_guard lock(mutex_);
         return now_;
@@ -49,7 +48,7 @@ public:
         return waiting_ > 0;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable released_;
     double now_ = 0;
@@ -59,7 +58,7 @@ private:
 
 // Answers every message box that opens with its affirmative button, and remembers the titles.
 class BoxAnswerer : public QObject {
-public:
+  public:
     BoxAnswerer() {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
@@ -67,14 +66,15 @@ public:
     }
     std::vector<QString> titles;
 
-private:
+  private:
     void answer() {
         auto* box = qobject_cast<MessBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         titles.push_back(box->windowTitle());
         for (int i = 2; i >= 0; --i) {
             QPushButton* b = box->Button(i);
-            if (b->isVisible() && (b->text() == "OK" || b->text() == "Yes" || b->text() == "Retry")) {
+            if (b->isVisible() &&
+                (b->text() == "OK" || b->text() == "Yes" || b->text() == "Retry")) {
                 b->click();
                 return;
             }
@@ -142,5 +142,6 @@ TEST(GuiWorkbench, StartsOnTheSimulatedBenchAndExitTestStopsAWait) {
     EXPECT_TRUE(stopSeen);
     EXPECT_TRUE(workbench.form().item("P")->isEnabled());
     EXPECT_EQ(answerer.titles.back().trimmed(), "Offset at Zero / End of Test  <Info>");
-    EXPECT_TRUE(workbench.form().display()->toPlainText().contains("TEST SEQUENCE TERMINATED BY OPERATOR."));
+    EXPECT_TRUE(workbench.form().display()->toPlainText().contains(
+        "TEST SEQUENCE TERMINATED BY OPERATOR."));
 }

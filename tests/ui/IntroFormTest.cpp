@@ -1,8 +1,8 @@
-#include "support/GuiApp.h"
 #include "ui/IntroForm.h"
+#include "support/GuiApp.h"
 
-#include <QLabel>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -13,13 +13,15 @@ TEST(IntroForm, TitleShowsAmpersandsLiterallyAndTheTimerClosesIt) {
     QString text = SplashText("Korvane /B/C  Performance Ver & Adj", "3.6", "Feb 2025");
     EXPECT_EQ(text, "Korvane /B/C  Performance Ver && Adj, v3.6 - Feb 2025");
     IntroForm splash(text, 3, nullptr);
-    EXPECT_EQ(splash.findChild<QLabel*>("Label1")->text(), "Korvane /B/C  Performance Ver & Adj, v3.6 - Feb 2025");
+    EXPECT_EQ(splash.findChild<QLabel*>("Label1")->text(),
+              "Korvane /B/C  Performance Ver & Adj, v3.6 - Feb 2025");
     EXPECT_EQ(splash.timer().interval(), 3000);
     EXPECT_GT(splash.width(), splash.findChild<QLabel*>("Label1")->width());
     splash.show();
     EXPECT_TRUE(splash.timer().isActive()); // started when it is shown
-    splash.timer().start(0); // the tick, without waiting three seconds
-    for (int i = 0; i < 100 && splash.isVisible(); ++i) QCoreApplication::processEvents();
+    splash.timer().start(0);                // the tick, without waiting three seconds
+    for (int i = 0; i < 100 && splash.isVisible(); ++i)
+        QCoreApplication::processEvents();
     EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(splash.result(), QDialog::Accepted);
 }

@@ -1,5 +1,5 @@
-#include "support/GuiApp.h"
 #include "ui/MainForm.h"
+#include "support/GuiApp.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -19,16 +19,26 @@ TEST(MainForm, MenusCarryTheirNamesCaptionsAndSeparators) {
         const char* name;
         const char* caption;
     } items[] = {
-        {"CreateLogFile", "Create &New File"}, {"AppendLogFile", "&Import/Append to Existing File"},
-        {"CloseLogFile", "&Close Log File"},   {"PrintStart", "&Print"},
-        {"FExit", "E&xit"},                    {"Adj", "&Adjust"},
-        {"FSeq", "&Full Sequence"},            {"SPC", "Self &Cal (SPC)"},
-        {"OffsetZero", "&Offset Zero"},        {"Gain", "&DC Voltage Measurement Accuracy"},
-        {"BandWidth", "&Bandwidth"},           {"Trigger", "&Edge Trigger Sensitivity"},
-        {"SampleRate", "&Sample Rate && Delay Time"}, {"ViewErrorLog", "&Scope Error Log"},
-        {"FManual", "&Buswright"},             {"DisableAuto", "Disable Auto"},
-        {"ChangeType", "Change &Type"},        {"ShowTestStatus", "&Show Test Status"},
-        {"ClearTests", "&Clear Display/Status"}, {"ShowVersions", "Show Module Versions"},
+        {"CreateLogFile", "Create &New File"},
+        {"AppendLogFile", "&Import/Append to Existing File"},
+        {"CloseLogFile", "&Close Log File"},
+        {"PrintStart", "&Print"},
+        {"FExit", "E&xit"},
+        {"Adj", "&Adjust"},
+        {"FSeq", "&Full Sequence"},
+        {"SPC", "Self &Cal (SPC)"},
+        {"OffsetZero", "&Offset Zero"},
+        {"Gain", "&DC Voltage Measurement Accuracy"},
+        {"BandWidth", "&Bandwidth"},
+        {"Trigger", "&Edge Trigger Sensitivity"},
+        {"SampleRate", "&Sample Rate && Delay Time"},
+        {"ViewErrorLog", "&Scope Error Log"},
+        {"FManual", "&Buswright"},
+        {"DisableAuto", "Disable Auto"},
+        {"ChangeType", "Change &Type"},
+        {"ShowTestStatus", "&Show Test Status"},
+        {"ClearTests", "&Clear Display/Status"},
+        {"ShowVersions", "Show Module Versions"},
         {"Ab", "About"},
     };
     for (const Item& i : items) {
@@ -41,8 +51,11 @@ TEST(MainForm, MenusCarryTheirNamesCaptionsAndSeparators) {
         const char* menu;
         const char* item;
         const char* separator;
-    } separators[] = {{"F", "PrintStart", "Fs01"}, {"P", "FSeq", "Ps1"}, {"U", "FManual", "Us1"},
-                      {"U", "DisableAuto", "Us2"}, {"V", "ClearTests", "Vs1"}};
+    } separators[] = {{"F", "PrintStart", "Fs01"},
+                      {"P", "FSeq", "Ps1"},
+                      {"U", "FManual", "Us1"},
+                      {"U", "DisableAuto", "Us2"},
+                      {"V", "ClearTests", "Vs1"}};
     for (const After& a : separators) {
         QList<QAction*> actions = form.findChild<QMenu*>(a.menu)->actions();
         int at = actions.indexOf(form.item(a.item));
