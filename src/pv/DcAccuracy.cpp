@@ -3,6 +3,7 @@
 #include "bus/GpibSupport.h"
 #include "core/NumberText.h"
 #include "core/ResultFormat.h"
+#include "core/Text.h"
 #include "framework/Prompts.h"
 #include "framework/TestLifecycle.h"
 #include "pv/DcAccuracySteps.h"
@@ -27,11 +28,6 @@ constexpr const char* GainColumns = "    50 mV/div   825 mV 1.00 V/650 mV";
 // Above this the scope has given its "no measurement" value (9.9E37).
 constexpr double NoReading = 10000;
 constexpr int OpcTimeout = 13; // 10 s
-
-std::string TrimRight(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
 
 std::string SettingColumns(const DcStep& step) {
     const float shownScale = step.inverted ? -step.scale : step.scale;
