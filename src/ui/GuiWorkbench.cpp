@@ -19,16 +19,6 @@
 
 namespace korvane {
 
-namespace {
-
-// Menu commands whose procedures come with later versions of korvane.
-const char* const LaterCommands[] = {
-    "CreateLogFile", "AppendLogFile", "CloseLogFile", "Adj",       "FSeq",
-    "SPC",           "OffsetZero",    "Gain",         "BandWidth", "Trigger",
-    "SampleRate",    "FManual",       "DisableAuto",  "Ab"};
-
-} // namespace
-
 GuiWorkbench::GuiWorkbench(CommandLine line) : line_(std::move(line)), op_(&form_) {
     info_ = std::make_unique<InfoForm>(&form_);
     connect(&op_, &QtOperator::displayLine, &form_, &MainForm::appendLine);
@@ -180,12 +170,9 @@ void GuiWorkbench::command(const QString& name) {
         post([run = procedure->run](Bench& bench, MainView& view) { run(bench, view); });
         return;
     }
-    for (const char* later : LaterCommands)
-        if (name == later) {
-            QAction* action = form_.item(name);
-            notAvailable(action ? action->text().remove('&') : name);
-            return;
-        }
+    // Every other command belongs to a procedure that later versions of korvane bring.
+    QAction* action = form_.item(name);
+    notAvailable(action ? action->text().remove('&') : name);
 }
 
 void GuiWorkbench::shutdown() {

@@ -18,4 +18,12 @@ inline QApplication& GuiApp() {
     return *app;
 }
 
+// Lets the GUI thread's events run until the condition holds (or a generous number of rounds
+// has passed); true when it holds.
+template <typename Condition> bool PumpUntil(Condition done, int rounds = 20000) {
+    for (int i = 0; i < rounds && !done(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
 } // namespace korvane::testing

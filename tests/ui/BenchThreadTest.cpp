@@ -9,16 +9,9 @@
 #include <thread>
 
 using namespace korvane;
+using korvane::testing::PumpUntil;
 
-namespace {
-
-template <typename Condition> bool PumpUntil(Condition done) {
-    for (int i = 0; i < 20000 && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(BenchThread, RunsJobsInOrderOffTheGuiThread) {
     korvane::testing::GuiApp();

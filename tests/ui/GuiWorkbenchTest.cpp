@@ -17,6 +17,7 @@
 #include <mutex>
 
 using namespace korvane;
+using korvane::testing::PumpUntil;
 
 namespace {
 
@@ -83,12 +84,6 @@ class BoxAnswerer : public QObject {
     }
     QTimer timer_;
 };
-
-template <typename Condition> bool PumpUntil(Condition done, int rounds = 20000) {
-    for (int i = 0; i < rounds && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
 
 std::string WriteBench(const QTemporaryDir& dir, const std::string& text) {
     std::string path = dir.filePath("bench.txt").toStdString();
