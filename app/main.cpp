@@ -1,7 +1,7 @@
 // korvane: the command line picks the bus and the front end; everything else lives in the
 // libraries so that tests reach it without this file.
-#include "framework/BatchFrontEnd.h"
-#include "framework/CommandLine.h"
+#include "frontend/BatchFrontEnd.h"
+#include "frontend/CommandLine.h"
 #include "ui/GuiWorkbench.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "core/Latin1.h"
 #include "core/ProgramEnd.h"
 #include "framework/AppInfo.h"
-#include "framework/Procedures.h"
+#include "frontend/Procedures.h"
 #include "framework/StartUp.h"
 #include "framework/TestLifecycle.h"
 #include "ui/InfoForm.h"

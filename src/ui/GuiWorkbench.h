@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/CommandLine.h"
-#include "framework/Session.h"
+#include "frontend/CommandLine.h"
+#include "frontend/Session.h"
 #include "ui/BenchThread.h"
 #include "ui/MainForm.h"
 #include "ui/QtMainView.h"

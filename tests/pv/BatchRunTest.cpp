@@ -1,4 +1,4 @@
-#include "framework/BatchFrontEnd.h"
+#include "frontend/BatchFrontEnd.h"
 
 #include "support/BatchRun.h"
 

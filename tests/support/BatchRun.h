@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/BatchFrontEnd.h"
+#include "frontend/BatchFrontEnd.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
-#include "framework/CommandLine.h"
-#include "framework/BatchOperator.h"
+#include "frontend/CommandLine.h"
+#include "frontend/BatchOperator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/Session.h"
+#include "frontend/Session.h"
 
 #include "bus/DriverLibrary.h"
 #include "sim/SignalPath.h"

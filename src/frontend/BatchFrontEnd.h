@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/WorkbenchState.h"
-#include "framework/CommandLine.h"
+#include "frontend/CommandLine.h"
 
 #include <ostream>
 #include <vector>

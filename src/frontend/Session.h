@@ -2,7 +2,7 @@
 
 #include "bus/Bench.h"
 #include "bus/BusTrace.h"
-#include "framework/CommandLine.h"
+#include "frontend/CommandLine.h"
 #include "sim/BenchDescription.h"
 #include "sim/SimBus.h"
 #include "sim/SimulatedTechnician.h"

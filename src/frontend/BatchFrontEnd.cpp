@@ -1,10 +1,10 @@
-#include "framework/BatchFrontEnd.h"
+#include "frontend/BatchFrontEnd.h"
 
 #include "core/InternalError.h"
 #include "core/ProgramEnd.h"
-#include "framework/BatchOperator.h"
-#include "framework/Procedures.h"
-#include "framework/Session.h"
+#include "frontend/BatchOperator.h"
+#include "frontend/Procedures.h"
+#include "frontend/Session.h"
 #include "framework/StartUp.h"
 
 namespace korvane {

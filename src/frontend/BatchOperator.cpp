@@ -1,4 +1,4 @@
-#include "framework/BatchOperator.h"
+#include "frontend/BatchOperator.h"
 
 #include "core/Latin1.h"
 

@@ -1,4 +1,4 @@
-#include "framework/Procedures.h"
+#include "frontend/Procedures.h"
 
 #include "pv/DcAccuracy.h"
 #include "pv/OffsetZero.h"

@@ -1,4 +1,4 @@
-#include "framework/CommandLine.h"
+#include "frontend/CommandLine.h"
 
 #include <algorithm>
 #include <cctype>
