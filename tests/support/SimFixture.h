@@ -50,6 +50,16 @@ class SimBenchFixture {
         }
         return out;
     }
+    // The command errors the simulated instruments reported into the trace ("sim-error" lines),
+    // each as its whole line; an end-to-end run of a procedure must leave none.
+    std::vector<std::string> simErrors() const {
+        std::vector<std::string> out;
+        std::istringstream in(traceText.str());
+        std::string line;
+        while (std::getline(in, line))
+            if (line.find("\tsim-error\t") != std::string::npos) out.push_back(line);
+        return out;
+    }
     // The texts written with ibwrt to one address, in order.
     std::vector<std::string> written(int address) const {
         std::vector<std::string> out;
@@ -68,5 +78,13 @@ class SimBenchFixture {
     ScriptedOperator op;
     std::unique_ptr<Bench> bench;
 };
+
+// Every end-to-end test of a procedure ends with this: the instruments understood it all.
+#define EXPECT_NO_SIM_ERRORS(fixture)                                                              \
+    do {                                                                                           \
+        const auto simErrors_ = (fixture).simErrors();                                             \
+        EXPECT_TRUE(simErrors_.empty())                                                            \
+            << simErrors_.size() << " command errors, the first: " << simErrors_.front();          \
+    } while (0)
 
 } // namespace korvane::testing
