@@ -33,6 +33,9 @@ struct WorkbenchState {
     std::array<int16_t, 15> Unclaimed{};
     std::array<int16_t, 15> ListenerDevice{};
     std::array<int16_t, 2> ProbeDevice{}; // [0] state (0 none, -1 open and free), [1] handle
+    // The primary address the error log viewer and the messaging tool work with; one value
+    // shared by both (0 until one of them sets it).
+    int16_t CurrentDeviceAddress = 0;
 
     // The oscilloscope under test.
     int16_t ScopeDev = 0;
