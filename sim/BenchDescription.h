@@ -27,11 +27,12 @@ struct FaultSpec {
 };
 
 // What a simulated bench holds: the instruments, the faults of the oscilloscope, the noise
-// switch and its seed, and the folder with the bench files (switch configuration, generator
-// compensation data).
+// switch and its seed, the folder with the bench files (switch configuration, generator
+// compensation data) and the entries of the oscilloscope's error log, oldest first.
 struct BenchDescription {
     std::vector<InstrumentSpec> instruments;
     std::vector<FaultSpec> faults;
+    std::vector<std::string> errorLog;
     bool noise = true;
     unsigned seed = 1;
     std::string benchFolder;

@@ -2,6 +2,7 @@
 
 #include "sim/CommandSet.h"
 #include "sim/NoiseSource.h"
+#include "sim/ScopeErrorLog.h"
 #include "sim/ScopeFaults.h"
 #include "sim/SimInstrument.h"
 
@@ -102,6 +103,8 @@ class SimScope : public SimInstrument {
     // How often each slow operation was received.
     int resets() const { return resets_; }
     int factoryResets() const { return factoryResets_; }
+    // Its error log and service password (SimScopeErrorLog.cpp); the bench fills it.
+    ScopeErrorLog& errorLog() { return errorLog_; }
 
   protected:
     CommandSet& commands() { return commands_; }
@@ -121,6 +124,9 @@ class SimScope : public SimInstrument {
     // and the measurement system (SimScopeMeasurement.cpp).
     void addSettingCommands();
     void addMeasurementCommands();
+    void addErrorLogCommands();
+    bool serviceUnlocked();
+    void errorLogAnswer(const std::string& header, const std::string& value);
     void commandError();
     // The mean level at the channel's screen in volts, noise included; nullopt when the trace
     // is off the screen.
@@ -142,6 +148,7 @@ class SimScope : public SimInstrument {
     ChannelFaults faults_{};
     NoiseSource noise_;
     std::optional<std::string> measurementAnswer_;
+    ScopeErrorLog errorLog_;
 };
 
 } // namespace korvane::sim

@@ -3,9 +3,11 @@
 #include "core/Latin1.h"
 #include "core/ProgramEnd.h"
 #include "framework/AppInfo.h"
-#include "frontend/Procedures.h"
+#include "framework/Settings.h"
 #include "framework/StartUp.h"
 #include "framework/TestLifecycle.h"
+#include "frontend/Procedures.h"
+#include "ui/ErrorLogForm.h"
 #include "ui/InfoForm.h"
 #include "ui/IntroForm.h"
 #include "ui/MessBox.h"
@@ -162,7 +164,8 @@ void GuiWorkbench::command(const QString& name) {
             ShowMessage(&form_, ErrorLogRefusal(s), mb::OK + mb::Critical, "Error Log");
             return;
         }
-        notAvailable("The scope error log viewer");
+        ErrorLogForm viewer(&form_, session_->bench(), *thread_, ReadServicePassword());
+        viewer.exec();
         return;
     }
     if (const ProcedureEntry* procedure = ProcedureByCommand(name.toStdString());
