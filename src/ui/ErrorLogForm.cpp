@@ -36,11 +36,12 @@ QString FromLatin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Arial Narrow where the system has it, else the nearest narrow sans-serif face.
+// Arial Narrow, or a narrow face of the same measure where the system lacks it.
 QFont ErrorLogPrintFont() {
     QFont font(errlog_copy::PrintFontFamily, errlog_copy::PrintFontPoints);
+    font.setFamilies({errlog_copy::PrintFontFamily, "Liberation Sans Narrow", "Nimbus Sans Narrow",
+                      "DejaVu Sans Condensed"});
     font.setStyleHint(QFont::SansSerif);
-    font.setStretch(QFont::SemiCondensed);
     return font;
 }
 
