@@ -3,6 +3,9 @@
 #include "errorlog/ErrorLogBench.h"
 #include "framework/AppInfo.h"
 
+#include <QSettings>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 
 using namespace korvane;
@@ -183,6 +186,20 @@ TEST(ErrorLogPassword, GoesToTheScopeButNotIntoTheTrace) {
     EXPECT_EQ(other.sent().at(1), "PASSWORD ********");
     EXPECT_EQ(other.traceText.str().find("Secret7"), std::string::npos);
     EXPECT_FALSE(other.scopeRefusedSomething());
+}
+
+TEST(ErrorLogPassword, FromTheSettingsStoreWithADefault) {
+    QStandardPaths::setTestModeEnabled(true); // the settings of this test stay its own
+    const char* key = "Settings/ServicePassword";
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, app_info::SettingsApp).remove(key);
+    EXPECT_EQ(ReadServicePassword(), "SERVICE");
+    EXPECT_EQ(ReadServicePassword(), sim::ScopeErrorLog::FactoryPassword)
+        << "the simulated scope opens with the program's default";
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, app_info::SettingsApp)
+        .setValue(key, "Pitch9");
+    EXPECT_EQ(ReadServicePassword(), "Pitch9");
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, app_info::SettingsApp).remove(key);
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST(ClearErrorLog, OnlyNoCancelsAndThenNothingIsSent) {

@@ -29,6 +29,7 @@ using testing::BoxDriver;
 using testing::ErrlogLines;
 using testing::ErrorLogBench;
 using testing::PumpUntil;
+using testing::PumpUntilWithin;
 using Strings = std::vector<std::string>;
 
 constexpr double PtPerMm = 72 / 25.4;
@@ -71,7 +72,7 @@ struct Viewer : ErrorLogBench {
         return *form;
     }
     bool waitForWork(int count) {
-        return PumpUntil([&] { return finished >= count && !form->busy(); });
+        return PumpUntilWithin([&] { return finished >= count && !form->busy(); });
     }
     Strings listed() const {
         Strings out;
@@ -312,7 +313,7 @@ TEST(ErrorLogForm, ExitDuringALongReadingEndsItAfterTheQueryUnderWay) {
     ErrorLogForm form(nullptr, bench, thread, "SERVICE");
     clock.hold(true);
     form.show();
-    ASSERT_TRUE(PumpUntil([&] { return clock.someoneWaiting(); }));
+    ASSERT_TRUE(PumpUntilWithin([&] { return clock.someoneWaiting(); }));
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.button("RefreshList")->isEnabled()) << "no second reading meanwhile";
     // The window is live while the bench waits; Exit lets the query under way finish.

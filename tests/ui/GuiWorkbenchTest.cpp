@@ -133,7 +133,7 @@ TEST(GuiWorkbench, TheErrorLogViewerOpensBehindTheFirmwareGate) {
         bool ready = false;
         QObject::connect(&workbench, &GuiWorkbench::ready, [&] { ready = true; });
         workbench.start(true);
-        ASSERT_TRUE(PumpUntil([&] { return ready; }));
+        ASSERT_TRUE(korvane::testing::PumpUntilWithin([&] { return ready; }));
         const size_t boxesBefore = answerer.titles.size();
 
         // Closes the viewer once it has read the log, as the operator would.
