@@ -3,6 +3,7 @@
 #include "sim/CommandSet.h"
 #include "sim/NoiseSource.h"
 #include "sim/ScopeFaults.h"
+#include "sim/SelfCalSpec.h"
 #include "sim/SimInstrument.h"
 
 #include <array>
@@ -102,6 +103,10 @@ class SimScope : public SimInstrument {
     // How often each slow operation was received.
     int resets() const { return resets_; }
     int factoryResets() const { return factoryResets_; }
+    // The self calibration ("*CAL?", SimScopeSelfCal.cpp): its time and answer, and how often
+    // it ran.
+    void setSelfCal(const SelfCalSpec& spec) { selfCal_ = spec; }
+    int selfCals() const { return selfCals_; }
 
   protected:
     CommandSet& commands() { return commands_; }
@@ -121,6 +126,7 @@ class SimScope : public SimInstrument {
     // and the measurement system (SimScopeMeasurement.cpp).
     void addSettingCommands();
     void addMeasurementCommands();
+    void addSelfCalCommands();
     void commandError();
     // The mean level at the channel's screen in volts, noise included; nullopt when the trace
     // is off the screen.
@@ -142,6 +148,8 @@ class SimScope : public SimInstrument {
     ChannelFaults faults_{};
     NoiseSource noise_;
     std::optional<std::string> measurementAnswer_;
+    SelfCalSpec selfCal_;
+    int selfCals_ = 0;
 };
 
 } // namespace korvane::sim
