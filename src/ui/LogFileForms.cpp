@@ -37,7 +37,7 @@ CreateLogFileForm::CreateLogFileForm(QWidget* parent) : QDialog(parent) {
     setObjectName("CreateLogFileForm");
     setWindowTitle("Create a Logfile");
     setModal(true);
-    setFixedSize(Px(5400), Px(3240));
+    setFixedSize(Px(6120), Px(3240));
 
     auto label = [this](const char* name, const char* caption, int top) {
         auto* l = new QLabel(caption, this);
@@ -55,20 +55,20 @@ CreateLogFileForm::CreateLogFileForm(QWidget* parent) : QDialog(parent) {
     textSN_ = box("Text_SN", 225, SerialWidth);
     checkID_ = new QCheckBox("ID instead of S/N", this);
     checkID_->setObjectName("Check_ID");
-    checkID_->setGeometry(Px(3720), Px(240), Px(1600), Px(285));
+    checkID_->setGeometry(Px(3840), Px(240), Px(2040), Px(285));
     label("Label2", "Logfile Name:", 720);
-    textLogFileName_ = box("Text_LogFileName", 705, 3480);
+    textLogFileName_ = box("Text_LogFileName", 705, 4200);
     label("Label3", "Operator:", 1200);
-    textOperatorName_ = box("Text_OperatorName", 1185, 3480);
+    textOperatorName_ = box("Text_OperatorName", 1185, 4200);
     label("Label4", "Comments:", 1680);
-    textComments_ = box("Text_Comments", 1665, 3480);
+    textComments_ = box("Text_Comments", 1665, 4200);
     buttonOK_ = new QPushButton("OK", this);
     buttonOK_->setObjectName("Button_OK");
     buttonOK_->setGeometry(Px(1680), Px(2400), Px(1215), Px(405));
     buttonOK_->setEnabled(false);
     buttonCancel_ = new QPushButton("Cancel", this);
     buttonCancel_->setObjectName("Button_Cancel");
-    buttonCancel_->setGeometry(Px(3945), Px(2400), Px(1215), Px(405));
+    buttonCancel_->setGeometry(Px(4665), Px(2400), Px(1215), Px(405));
     // Enter moves through the boxes; the buttons take it only when they have the focus.
     for (QPushButton* b : {buttonOK_, buttonCancel_}) {
         b->setAutoDefault(false);
@@ -173,13 +173,17 @@ OpenLogFileForm::OpenLogFileForm(const std::string& folder, QWidget* parent) : Q
     auto* cancel = new QPushButton("&Cancel", this);
     cancel->setObjectName("CancelButton");
     cancel->setGeometry(Px(2265), Px(3540), Px(1695), Px(405));
+    cancel->setFocus();
 
-    connect(list_, &QListWidget::itemClicked, this, [this] { open_->setEnabled(true); });
-    connect(list_, &QListWidget::currentItemChanged, this,
-            [this](QListWidgetItem* item) { open_->setEnabled(item != nullptr); });
+    // A click on a file chooses it; the list taking the focus chooses nothing.
+    connect(list_, &QListWidget::itemSelectionChanged, this,
+            [this] { open_->setEnabled(!list_->selectedItems().isEmpty()); });
     connect(list_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { take(item); });
-    connect(open_, &QPushButton::clicked, this, [this] { take(list_->currentItem()); });
+    connect(open_, &QPushButton::clicked, this, [this] {
+        const QList<QListWidgetItem*> selected = list_->selectedItems();
+        take(selected.isEmpty() ? nullptr : selected.front());
+    });
     connect(cancel, &QPushButton::clicked, this, [this] {
         result_.reset();
         reject();
