@@ -119,6 +119,15 @@ std::optional<BenchDescription> ParseBenchDescription(const std::string& text, s
             continue;
         }
 
+        if (head == "selfcal") {
+            std::string problem = ReadSelfCalLine({words.begin() + 1, words.end()}, bench.selfCal);
+            if (!problem.empty()) {
+                error = At(lineNo) + problem;
+                return std::nullopt;
+            }
+            continue;
+        }
+
         if (head == "fault") {
             FaultSpec fault;
             fault.line = lineNo;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/SelfCalSpec.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -36,6 +38,7 @@ struct BenchDescription {
     bool noise = true;
     unsigned seed = 1;
     std::string benchFolder;
+    SelfCalSpec selfCal;
 
     const InstrumentSpec* find(const std::string& kind) const;
 };

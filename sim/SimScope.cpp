@@ -38,6 +38,7 @@ SimScope::SimScope(std::string model, std::string firmware)
     addSettingCommands();
     addMeasurementCommands();
     addErrorLogCommands();
+    addSelfCalCommands();
     commands_.onUnknown([this](const std::string& header) {
         unknown_.push_back(header);
         status_.eventRegister |= CommandErrorBit;

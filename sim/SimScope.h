@@ -4,6 +4,7 @@
 #include "sim/NoiseSource.h"
 #include "sim/ScopeErrorLog.h"
 #include "sim/ScopeFaults.h"
+#include "sim/SelfCalSpec.h"
 #include "sim/SimInstrument.h"
 
 #include <array>
@@ -105,6 +106,10 @@ class SimScope : public SimInstrument {
     int factoryResets() const { return factoryResets_; }
     // Its error log and service password (SimScopeErrorLog.cpp); the bench fills it.
     ScopeErrorLog& errorLog() { return errorLog_; }
+    // The self calibration ("*CAL?", SimScopeSelfCal.cpp): its time and answer, and how often
+    // it ran.
+    void setSelfCal(const SelfCalSpec& spec) { selfCal_ = spec; }
+    int selfCals() const { return selfCals_; }
 
   protected:
     CommandSet& commands() { return commands_; }
@@ -127,6 +132,7 @@ class SimScope : public SimInstrument {
     void addErrorLogCommands();
     bool serviceUnlocked();
     void errorLogAnswer(const std::string& header, const std::string& value);
+    void addSelfCalCommands();
     void commandError();
     // The mean level at the channel's screen in volts, noise included; nullopt when the trace
     // is off the screen.
@@ -149,6 +155,8 @@ class SimScope : public SimInstrument {
     NoiseSource noise_;
     std::optional<std::string> measurementAnswer_;
     ScopeErrorLog errorLog_;
+    SelfCalSpec selfCal_;
+    int selfCals_ = 0;
 };
 
 } // namespace korvane::sim

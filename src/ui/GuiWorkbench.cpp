@@ -26,6 +26,10 @@ GuiWorkbench::GuiWorkbench(CommandLine line) : line_(std::move(line)), op_(&form
     connect(&op_, &QtOperator::displayLine, &form_, &MainForm::appendLine);
     connect(&op_, &QtOperator::infoText, this,
             [this](const QString& text) { info_->ShowText(text); });
+    connect(&op_, &QtOperator::elapsedSince, this, [this](double since) {
+        Clock* clock = session_ ? &session_->clock() : nullptr;
+        info_->ShowElapsed([clock] { return clock ? clock->now() : 0.0; }, since);
+    });
     connect(&op_, &QtOperator::busyChanged, this, [](bool busy) {
         if (busy)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -4,6 +4,7 @@
 #include "support/GuiApp.h"
 #include "support/HoldingClock.h"
 #include "ui/ErrorLogForm.h"
+#include "ui/InfoForm.h"
 #include "ui/MessBox.h"
 
 #include <QAction>
@@ -165,4 +166,44 @@ TEST(GuiWorkbench, TheErrorLogViewerOpensBehindTheFirmwareGate) {
         EXPECT_EQ(workbench.session().state().CurrentDeviceAddress, c.opens ? 1 : 0);
         qunsetenv("AppData");
     }
+}
+
+TEST(GuiWorkbench, SelfCalKeepsTheWindowLiveAndCountsInTheInfoWindow) {
+    korvane::testing::GuiApp();
+    QTemporaryDir dir;
+    qputenv("AppData", dir.path().toUtf8());
+    CommandLine line;
+    line.bus = "sim:" + WriteBench(dir, "scope address=1 model=3012\nnoise off\n");
+    GuiWorkbench workbench(line);
+    auto clock = std::make_unique<HoldingClock>();
+    HoldingClock* held = clock.get();
+    std::string error;
+    ASSERT_TRUE(workbench.open(error, std::move(clock))) << error;
+    BoxAnswerer answerer;
+    bool ready = false;
+    QObject::connect(&workbench, &GuiWorkbench::ready, [&] { ready = true; });
+    workbench.start(true);
+    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+
+    // The calibration's long read waits on the bench clock, held here.
+    held->hold(true);
+    workbench.form().item("SPC")->trigger();
+    auto* info = workbench.form().findChild<InfoForm*>("InfoForm");
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+        return held->someoneWaiting() && info->isVisible() && !info->elapsedLine().isEmpty();
+    }));
+    EXPECT_EQ(info->text(),
+              "Please Wait ...\nSelf Cal in progress - Will take approximately 10 minutes.");
+    EXPECT_EQ(info->elapsedLine(), "Elapsed time: 0:00");
+    // The window is not blocked: its menus answer while the scope calibrates.
+    EXPECT_TRUE(workbench.form().item("V")->isEnabled());
+    workbench.form().toggleStatus();
+    EXPECT_TRUE(workbench.form().statusShown());
+
+    held->hold(false);
+    ASSERT_TRUE(PumpUntil([&] { return workbench.idle(); }));
+    EXPECT_FALSE(info->isVisible());
+    EXPECT_TRUE(workbench.session().state().SelfCalDone);
+    EXPECT_EQ(answerer.titles.back().trimmed(), "SPC  <Info>");
 }
