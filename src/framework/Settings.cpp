@@ -10,10 +10,15 @@
 
 namespace korvane {
 
-std::string PrepareDataFolder() {
+std::string AppDataFolder() {
     QString base = qEnvironmentVariable("AppData");
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base.toStdString();
+}
+
+std::string PrepareDataFolder() {
+    QString base = QString::fromStdString(AppDataFolder());
     if (base.isEmpty()) return {};
     QString folder = QDir(base).filePath(app_info::DataFolderName);
     if (!QDir().mkpath(folder)) return {};

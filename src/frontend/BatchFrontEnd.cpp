@@ -1,11 +1,13 @@
 #include "frontend/BatchFrontEnd.h"
 
 #include "core/InternalError.h"
+#include "core/Latin1.h"
 #include "core/ProgramEnd.h"
+#include "framework/AboutText.h"
+#include "framework/StartUp.h"
 #include "frontend/BatchOperator.h"
 #include "frontend/Procedures.h"
 #include "frontend/Session.h"
-#include "framework/StartUp.h"
 
 namespace korvane {
 
@@ -38,6 +40,11 @@ int BatchOutcome(const WorkbenchState& state, const std::vector<int>& tests) {
 }
 
 int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    // "?" ends the program after the about text, before the bus is touched, as in the window.
+    if (line.showAbout) {
+        out << Latin1ToUtf8(AboutPrintout());
+        return batch_exit::Passed;
+    }
     BatchOperator op(line.answers, out, err);
     std::string error;
     const SimTime time = line.realTime ? SimTime::Real : SimTime::Virtual;

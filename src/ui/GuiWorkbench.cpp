@@ -3,13 +3,14 @@
 #include "core/Latin1.h"
 #include "core/ProgramEnd.h"
 #include "framework/AppInfo.h"
-#include "frontend/Procedures.h"
 #include "framework/StartUp.h"
 #include "framework/TestLifecycle.h"
+#include "frontend/Procedures.h"
 #include "ui/InfoForm.h"
 #include "ui/IntroForm.h"
 #include "ui/MessBox.h"
 #include "ui/PrintDocument.h"
+#include "ui/frmAbout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,6 +148,10 @@ void GuiWorkbench::command(const QString& name) {
         ShowMessage(&form_, ModuleVersionsText(), mb::OK, "Current Module versions");
         return;
     }
+    if (name == "Ab") {
+        ShowMainAbout(&form_);
+        return;
+    }
     if (name == "ChangeType") {
         ShowMessage(&form_, "The instrument type change utility is not available in this version.",
                     mb::OK + mb::Information, "Change Type");
@@ -185,9 +190,9 @@ void GuiWorkbench::shutdown() {
 
 int RunGui(int argc, char** argv, const CommandLine& line) {
     QApplication app(argc, argv);
+    // "?" is honoured before the bus is touched: the about window, then the end.
     if (line.showAbout) {
-        ShowMessage(nullptr, MainCaptionText() + "\n\n" + BuildText(), mb::OK + mb::Information,
-                    "About");
+        ShowMainAbout(nullptr);
         return 0;
     }
     GuiWorkbench workbench(line);
