@@ -35,6 +35,10 @@ inline constexpr std::int32_t InvalidPropertyValue = static_cast<std::int32_t>(0
 inline constexpr std::int32_t Overflow = static_cast<std::int32_t>(0x800A0006u);
 } // namespace hr
 
+// The library's public enumerations.
+enum DirectionEnum : std::int32_t { Horizontal = 0, Vertical = 1 };
+enum BackStyleEnum : std::int32_t { Transparent = 0, Opaque = 1 };
+
 inline constexpr const char* LineSeparatorProgId = "RuleworkProject.LineSeparator";
 // The interface DllGetClassObject hands out; the number changes with the interfaces below.
 inline constexpr const char* ClassFactoryIid = "rulework.ClassFactory.1";

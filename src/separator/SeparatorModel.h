@@ -1,13 +1,11 @@
 #pragma once
 
 #include "separator/PropertyBag.h"
+#include "separator/RuleworkApi.h"
 
 #include <cstdint>
 
 namespace rulework {
-
-enum DirectionEnum : std::int32_t { Horizontal = 0, Vertical = 1 };
-enum BackStyleEnum : std::int32_t { Transparent = 0, Opaque = 1 };
 
 // System colours as OLE colours carry them: the high bit set, the index in the low byte.
 inline constexpr std::uint32_t SystemColorFlag = 0x80000000u;

@@ -3,7 +3,6 @@
 #include "core/Latin1.h"
 #include "framework/AboutText.h"
 #include "framework/AppInfo.h"
-#include "separator/SeparatorModel.h"
 #include "ui/ComponentLoader.h"
 
 #include <QApplication>
