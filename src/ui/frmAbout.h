@@ -1,5 +1,6 @@
 #pragma once
 
+#include "separator/RuleworkApi.h"
 #include "ui/CheckForUpdate.h"
 #include "ui/FormPropertyBag.h"
 
@@ -8,10 +9,6 @@
 
 class QLabel;
 class QPushButton;
-
-namespace rulework {
-class SeparatorControl;
-}
 
 namespace korvane {
 
