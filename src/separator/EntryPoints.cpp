@@ -9,6 +9,8 @@
 #include <cstring>
 
 #if defined(_WIN32)
+// Lean: the component runtime's own declarations of the entry points stay out.
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
 #include <dlfcn.h>
