@@ -23,9 +23,18 @@ EmbeddedAboutForm::EmbeddedAboutForm(const char* name, const char* caption, cons
     auto* about = new QLabel(QString::fromLatin1(EmbeddedAboutText(credit).c_str()), this);
     about->setObjectName("Label_About");
     about->setTextFormat(Qt::PlainText);
+    // The label's design height shows the credit and one of its blank lines, not both.
+    about->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    about->setFixedHeight(2 * about->fontMetrics().lineSpacing());
     eMail_ = new QLabel(QString::fromLatin1(about_text::MakerMail), this);
     eMail_->setObjectName("Label_eMail");
     eMail_->setTextFormat(Qt::PlainText);
+    QFont link = eMail_->font();
+    link.setUnderline(true);
+    eMail_->setFont(link);
+    QPalette linkPalette = eMail_->palette();
+    linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Link));
+    eMail_->setPalette(linkPalette);
     eMail_->setCursor(Qt::PointingHandCursor);
     eMail_->installEventFilter(this);
 
@@ -62,6 +71,8 @@ bool EmbeddedAboutForm::eventFilter(QObject* watched, QEvent* event) {
 void EmbeddedAboutForm::Label_eMail_Click() {
     ShowMessage(this, about_text::EmbeddedMailMessage, mb::OK + mb::Information,
                 about_text::EmbeddedMailTitle);
+    // Not every window manager hands the keyboard back once the message box has gone.
+    activateWindow();
 }
 
 errAboutForm::errAboutForm(QWidget* parent)
