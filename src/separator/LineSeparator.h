@@ -27,8 +27,6 @@ class LineSeparator : public QWidget, public SeparatorControl {
     std::int32_t ReadProperties(PropertyBag& bag) override;
     std::int32_t WriteProperties(PropertyBag& bag) override;
 
-    const SeparatorModel& model() const { return model_; }
-
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
