@@ -10,10 +10,15 @@
 
 namespace korvane {
 
-std::string PrepareAppDataFolder(const std::string& name) {
+std::string AppDataFolder() {
     QString base = qEnvironmentVariable("AppData");
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base.toStdString();
+}
+
+std::string PrepareAppDataFolder(const std::string& name) {
+    QString base = QString::fromStdString(AppDataFolder());
     if (base.isEmpty()) return {};
     QString folder = QDir(base).filePath(QString::fromStdString(name));
     if (!QDir().mkpath(folder)) return {};

@@ -4,6 +4,10 @@
 
 namespace korvane {
 
+// The per-user AppData folder: the AppData environment variable when it is set, else the
+// platform's per-user data folder; empty when neither is known.
+std::string AppDataFolder();
+
 // The per-user data folder: AppData when it is set, else the platform's per-user data folder,
 // followed by the program's folder name. Created when missing; empty when that fails.
 std::string PrepareDataFolder();

@@ -2,8 +2,10 @@
 
 #include "core/Cp1252.h"
 #include "core/InternalError.h"
+#include "core/Latin1.h"
 #include "core/ProgramEnd.h"
 #include "core/Text.h"
+#include "framework/AboutText.h"
 #include "framework/LogFileCommands.h"
 #include "framework/StartUp.h"
 #include "frontend/BatchOperator.h"
@@ -75,6 +77,11 @@ int BatchOutcome(const WorkbenchState& state, const std::vector<int>& tests) {
 }
 
 int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    // "?" ends the program after the about text, before the bus is touched, as in the window.
+    if (line.showAbout) {
+        out << Latin1ToUtf8(AboutPrintout());
+        return batch_exit::Passed;
+    }
     BatchOperator op(line.answers, out, err);
     std::string error;
     const SimTime time = line.realTime ? SimTime::Real : SimTime::Virtual;

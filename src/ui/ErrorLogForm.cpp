@@ -4,7 +4,7 @@
 #include "errorlog/ErrorLogCopy.h"
 #include "errorlog/ErrorLogReader.h"
 #include "errorlog/ErrorLogView.h"
-#include "ui/AboutForms.h"
+#include "ui/EmbeddedAboutForm.h"
 #include "ui/BenchThread.h"
 #include "ui/MessBox.h"
 #include "ui/QtOperator.h"

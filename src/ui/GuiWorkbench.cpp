@@ -12,6 +12,7 @@
 #include "ui/IntroForm.h"
 #include "ui/MessBox.h"
 #include "ui/PrintDocument.h"
+#include "ui/frmAbout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,6 +154,10 @@ void GuiWorkbench::command(const QString& name) {
         ShowMessage(&form_, ModuleVersionsText(), mb::OK, "Current Module versions");
         return;
     }
+    if (name == "Ab") {
+        ShowMainAbout(&form_);
+        return;
+    }
     if (name == "ChangeType") {
         ShowMessage(&form_, "The instrument type change utility is not available in this version.",
                     mb::OK + mb::Information, "Change Type");
@@ -192,9 +197,9 @@ void GuiWorkbench::shutdown() {
 
 int RunGui(int argc, char** argv, const CommandLine& line) {
     QApplication app(argc, argv);
+    // "?" is honoured before the bus is touched: the about window, then the end.
     if (line.showAbout) {
-        ShowMessage(nullptr, MainCaptionText() + "\n\n" + BuildText(), mb::OK + mb::Information,
-                    "About");
+        ShowMainAbout(nullptr);
         return 0;
     }
     GuiWorkbench workbench(line);

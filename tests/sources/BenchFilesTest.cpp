@@ -1,5 +1,6 @@
 #include "sources/BenchFiles.h"
 #include "core/WorkbenchState.h"
+#include "support/ScopedEnv.h"
 
 #include <QByteArray>
 
@@ -41,27 +42,7 @@ TEST(BenchFilePath, JoinsWithOneSeparator) {
     EXPECT_EQ(BenchFilePath("", "SG 5030.dat"), "SG 5030.dat");
 }
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
-        if (value)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            qputenv(name_, *old_);
-        else
-            qunsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<QByteArray> old_;
-};
+using korvane::testing::ScopedEnv;
 
 TEST(DefaultBenchFolder, TheEnvironmentOverridesThePlatformsChoice) {
     {

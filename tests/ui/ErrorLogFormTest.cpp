@@ -1,4 +1,6 @@
 #include "ui/ErrorLogForm.h"
+#include "framework/AboutText.h"
+#include "ui/EmbeddedAboutForm.h"
 
 #include "errorlog/ErrorLogBench.h"
 #include "errorlog/ErrorLogCopy.h"
@@ -11,6 +13,7 @@
 #include "ui/MessBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -281,17 +285,19 @@ TEST(ErrorLogForm, PrintPageCopiesStartsOneJobPerCopy) {
     EXPECT_EQ(PrintPageCopies(printer, {}, 2, QFont()), 0);
 }
 
-TEST(ErrorLogForm, AboutShowsTheViewersVersion) {
+TEST(ErrorLogForm, AboutOpensTheViewersOwnAboutWindow) {
     Viewer v;
     ErrorLogForm& form = v.open();
-    QString shown;
-    BoxDriver driver([&](MessBox& box) {
-        shown = box.windowTitle() + "\n" + BoxText(box);
-        Answer(box, "OK");
+    QString caption;
+    // The about window is modal: look at it from the event loop it runs, then close it.
+    QTimer::singleShot(0, [&] {
+        if (auto* about = qobject_cast<errAboutForm*>(QApplication::activeModalWidget())) {
+            caption = about->windowTitle();
+            about->accept();
+        }
     });
     form.item("errAbout")->trigger();
-    EXPECT_TRUE(shown.contains("About embedded Error Log Viewer"));
-    EXPECT_TRUE(shown.contains("2025-02-14 - v1.3"));
+    EXPECT_EQ(caption.toStdString(), about_text::ErrCaption);
 }
 
 TEST(ErrorLogForm, ExitDuringALongReadingEndsItAfterTheQueryUnderWay) {
