@@ -8,16 +8,17 @@ namespace korvane {
 
 namespace {
 
+// Short lines: the message box is as wide as the message's longest line.
 const char* InstallAdvice() {
 #ifdef _WIN32
-    return "Install the NI-488.2 driver of your GPIB board (it brings gpib-32.dll and "
-           "ni4882.dll) and start korvane again. A library in another place is named with "
-           "--bus gpib:PATH or the setting GpibLibrary.";
+    return "Install the NI-488.2 driver of your GPIB board (it brings gpib-32.dll\n"
+           "and ni4882.dll) and start korvane again. A library in another place is\n"
+           "named with --bus gpib:PATH or the setting GpibLibrary.";
 #else
-    return "Install the NI-488.2 driver of your GPIB board, or linux-gpib for an adapter it "
-           "supports (with its kernel module loaded and the board configured), and start "
-           "korvane again. A library in another place is named with --bus gpib:PATH or the "
-           "setting GpibLibrary.";
+    return "Install the NI-488.2 driver of your GPIB board, or linux-gpib for an\n"
+           "adapter it supports (its kernel module loaded, the board configured),\n"
+           "and start korvane again. A library in another place is named with\n"
+           "--bus gpib:PATH or the setting GpibLibrary.";
 #endif
 }
 
@@ -64,7 +65,7 @@ std::unique_ptr<GpibDriver> LoadFirstDriverLibrary(const std::vector<std::string
         if (auto driver = Bind(path, problem)) return driver;
         problems += "  " + path + " " + problem + ".\n";
     }
-    why = "No usable GPIB driver library was found:\n" + problems + InstallAdvice();
+    why = "No usable GPIB driver library was found:\n" + problems + "\n" + InstallAdvice();
     return nullptr;
 }
 
@@ -72,7 +73,7 @@ std::unique_ptr<GpibDriver> LoadDriverLibrary(const std::string& path, std::stri
     if (path.empty()) return LoadFirstDriverLibrary(DriverLibraryOrder(), why);
     std::string problem;
     if (auto driver = Bind(path, problem)) return driver;
-    why = "The GPIB driver library " + path + " " + problem + ".\n" + InstallAdvice();
+    why = "The GPIB driver library " + path + " " + problem + ".\n\n" + InstallAdvice();
     return nullptr;
 }
 
