@@ -61,8 +61,11 @@ TEST(DriverBinding, EveryKindOfLibraryRunsTheStartUpAndAQueryAsTheBenchItselfDoe
     // The same procedure straight on the simulated bench gives the reference: through any
     // library the instruments must receive the same calls with the same arguments, and the
     // program must see the same status.
-    SimBenchFixture direct(ScopeBench);
-    direct.state.DataFolder = QTemporaryDir().path().toStdString();
+    const std::string wholeBench = sim::DefaultBenchText() + "\nnoise off\n";
+    SimBenchFixture direct(wholeBench);
+    QTemporaryDir data;
+    direct.state.DataFolder = data.path().toStdString();
+    direct.state.BenchFolder = std::string(KORVANE_SOURCE_DIR) + "/data/bench";
     std::string directAnswer;
     const std::string directLabel = StartUpAndQuery(*direct.bench, directAnswer);
     ASSERT_EQ(directLabel, "TDS 3054B, F/W: v3.41");
@@ -70,7 +73,7 @@ TEST(DriverBinding, EveryKindOfLibraryRunsTheStartUpAndAQueryAsTheBenchItselfDoe
 
     for (const char* flavour : {"gpib32", "ni4882", "ni4882_status", "linuxgpib", "globals"}) {
         SCOPED_TRACE(flavour);
-        LibraryBench t(flavour);
+        LibraryBench t(flavour, wholeBench);
         ASSERT_TRUE(t.driver);
         std::string answer;
         EXPECT_EQ(StartUpAndQuery(*t.bench, answer), directLabel);
@@ -229,4 +232,27 @@ TEST(DriverBinding, BuffersAndListsAreMadeSafeForTheDriver) {
     d.ibask(ud, gpib::IbaTMO, code);
     EXPECT_EQ(code, 12);
     EXPECT_NO_SIM_ERRORS(t.sim);
+}
+
+TEST(DriverBinding, FileTransfersAndDeviceClearUnderEitherName) {
+    for (const char* flavour : {"linuxgpib", "ni4882"}) { // ibrdf/ibwrtf, ibrdfA/ibwrtfA
+        SCOPED_TRACE(flavour);
+        LibraryBench t(flavour);
+        ASSERT_TRUE(t.driver);
+        GpibDriver& d = *t.driver;
+        QTemporaryDir dir;
+        const std::string query = dir.filePath("query.txt").toStdString();
+        const std::string answer = dir.filePath("answer.txt").toStdString();
+        std::ofstream(query) << "ID?";
+        const int ud = d.ibdev(0, 1, 0, 12, 1, 0);
+        EXPECT_EQ(d.ibwrtf(ud, query) & gpib::ERR, 0);
+        EXPECT_EQ(d.ibrdf(ud, answer) & gpib::ERR, 0);
+        std::string text;
+        std::getline(std::ifstream(answer), text);
+        EXPECT_EQ(text.rfind("ID TEK/TDS 3054B,", 0), 0u) << text;
+        EXPECT_EQ(d.DevClear(0, 1) & gpib::ERR, 0);
+        EXPECT_EQ(d.DevClear(0, 9) & gpib::ERR, gpib::ERR); // nobody there
+        EXPECT_EQ(d.status().err, gpib::ENOL);
+        EXPECT_NO_SIM_ERRORS(t.sim);
+    }
 }
