@@ -183,7 +183,7 @@ int DriverBinding::FindLstn(int board, const std::vector<uint16_t>& addresses,
         if (result.size() < n) result.resize(n);
         std::vector<driver_api::Addr4882> table(n + 1, 0);
         std::copy_n(result.begin(), n, table.begin());
-        api_.FindLstn(board, list.data(), table.data(), static_cast<int>(n));
+        api_.FindLstn(board, list.data(), table.data(), static_cast<driver_api::Count>(n));
         for (size_t i = 0; i < n; ++i)
             result[i] = static_cast<int16_t>(table[i]);
     });

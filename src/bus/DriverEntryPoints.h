@@ -18,8 +18,9 @@ namespace korvane::driver_api {
 // The C functions of the GPIB driver libraries that the program calls, as NI-488.2
 // (gpib-32.dll, ni4882.dll, its Linux library) and linux-gpib (libgpib.so.0) export them.
 //
-// Byte counts go pointer-wide: the libraries declare them as long (32 bits on Windows, 64 on
-// Linux) or as size_t, and a pointer-wide value arrives intact whichever of them is read.
+// Byte counts and the FindLstn limit go pointer-wide: the libraries declare them as int, long
+// (32 bits on Windows, 64 on Linux) or size_t, and a pointer-wide value arrives intact
+// whichever of them the library reads.
 using Count = std::intptr_t;
 using Addr4882 = unsigned short;
 
@@ -34,7 +35,7 @@ using Ibask = int(KORVANE_GPIB_CALL*)(int ud, int option, int* value);
 using Ibconfig = int(KORVANE_GPIB_CALL*)(int ud, int option, int value);
 using SendIfcCall = void(KORVANE_GPIB_CALL*)(int board);
 using FindLstnCall = void(KORVANE_GPIB_CALL*)(int board, const Addr4882* addresses,
-                                              Addr4882* result, int limit);
+                                              Addr4882* result, Count limit);
 using DevClearCall = void(KORVANE_GPIB_CALL*)(int board, Addr4882 address);
 using RegisterGlobals = int(KORVANE_GPIB_CALL*)(int* ibsta, int* iberr, int* ibcnt, long* ibcntl);
 using UnregisterGlobals = int(KORVANE_GPIB_CALL*)();
