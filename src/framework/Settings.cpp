@@ -40,6 +40,11 @@ std::string ReadSkipSplash() {
     return settings.value("Settings/SkipSplash", "0").toString().toStdString();
 }
 
+std::string ReadGpibLibrary() {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, app_info::SettingsApp);
+    return settings.value("Settings/GpibLibrary").toString().trimmed().toStdString();
+}
+
 double LeadingNumber(const std::string& text) {
     const char* begin = text.c_str();
     while (*begin == ' ' || *begin == '\t')

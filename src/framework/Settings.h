@@ -26,6 +26,10 @@ std::string ReadServicePassword();
 // The program only reads it.
 std::string ReadSkipSplash();
 
+// "GpibLibrary" from the same section: the path of the GPIB driver library to use in place
+// of the usual search; "" when not set.
+std::string ReadGpibLibrary();
+
 // The numeric value of the leading number of a text, 0 when there is none ("1x" gives 1).
 double LeadingNumber(const std::string& text);
 

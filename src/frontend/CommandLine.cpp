@@ -1,5 +1,7 @@
 #include "frontend/CommandLine.h"
 
+#include "frontend/BusChoice.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -22,24 +24,40 @@ int ButtonResult(const std::string& caption) {
 }
 
 const char* UsageText() {
-    return "Usage: korvane [options]\n"
-           "  --bus sim            use the built-in simulated bench\n"
-           "  --bus sim:FILE       use the simulated bench described in FILE\n"
-           "                       (without --bus: the GPIB driver library)\n"
-           "  --trace FILE         write one line per GPIB driver call to FILE\n"
-           "  --batch --run WHAT   run a procedure without windows; WHAT is one of\n"
-           "                       offset dc bandwidth trigger timebase selfcal full adjust\n"
-           "  --answer PAT=BUTTON  batch: a box whose title or prompt contains PAT gets BUTTON\n"
-           "                       (OK Cancel Abort Retry Ignore Yes No); repeatable\n"
-           "  --real-time          batch on the simulated bench: wait in real time\n"
-           "  --log NAME           batch: create the log file NAME (as the create dialog does)\n"
-           "  --serial S / --id I  the serial number or ID of its header\n"
-           "  --operator NAME      the operator of its header\n"
-           "  --comment TEXT       the comment of its header\n"
-           "  --append NAME        batch: re-open the existing log file NAME and append to it\n"
-           "  --version            print the version and end\n"
-           "  ?                    show the about window and end\n"
-           "  --help               this text\n";
+    static const std::string text = [] {
+        std::string usage = "Usage: korvane [options]\n";
+        for (const BusKind& kind : BusKinds())
+            usage += kind.usage;
+        return usage +
+               "  --trace FILE         write one line per GPIB driver call to FILE\n"
+               "  --batch --run WHAT   run a procedure without windows; WHAT is one of\n"
+               "                       offset dc bandwidth trigger timebase selfcal full adjust\n"
+               "  --answer PAT=BUTTON  batch: a box whose title or prompt contains PAT gets "
+               "BUTTON\n"
+               "                       (OK Cancel Abort Retry Ignore Yes No); repeatable\n"
+               "  --real-time          batch on the simulated bench: wait in real time\n"
+               "  --log NAME           batch: create the log file NAME (as the create dialog "
+               "does)\n"
+               "  --serial S / --id I  the serial number or ID of its header\n"
+               "  --operator NAME      the operator of its header\n"
+               "  --comment TEXT       the comment of its header\n"
+               "  --append NAME        batch: re-open the existing log file NAME and append to it\n"
+               "  --version            print the version and end\n"
+               "  ?                    show the about window and end\n"
+               "  --help               this text\n";
+    }();
+    return text.c_str();
+}
+
+bool CommandLine::simulated() const {
+    std::string argument, error;
+    const BusKind* kind = FindBusKind(bus, argument, error);
+    return kind && kind->simulated;
+}
+
+std::string CommandLine::benchFile() const {
+    std::string argument, error;
+    return simulated() && FindBusKind(bus, argument, error) ? argument : "";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -57,15 +75,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.showAbout = true;
         } else if (a == "--bus") {
             if (!value(i, a, out.bus)) return false;
-            if (out.bus != "sim" && out.bus.rfind("sim:", 0) != 0 && out.bus != "gpib") {
-                error = "--bus takes sim, sim:FILE or gpib";
-                return false;
-            }
-            if (out.bus == "sim:") {
-                error = "--bus sim: needs a file name";
-                return false;
-            }
-            if (out.bus == "gpib") out.bus.clear();
+            std::string argument;
+            if (!FindBusKind(out.bus, argument, error)) return false;
         } else if (a == "--trace") {
             if (!value(i, a, out.traceFile)) return false;
         } else if (a == "--batch") {

@@ -14,7 +14,9 @@ struct AnswerRule {
 
 // What korvane was asked to do on its command line.
 struct CommandLine {
-    std::string bus; // "" the driver library, "sim" the built-in bench, "sim:FILE" a bench file
+    // The --bus value: NAME or NAME:ARGUMENT of a bus kind (frontend/BusChoice.h); "" the
+    // default, the GPIB driver library.
+    std::string bus;
     std::string traceFile; // "" no bus trace
     bool batch = false;
     std::string run; // the procedure of the batch front end
@@ -32,8 +34,9 @@ struct CommandLine {
     bool version = false;
     bool help = false;
 
-    bool simulated() const { return bus == "sim" || bus.rfind("sim:", 0) == 0; }
-    std::string benchFile() const { return bus.rfind("sim:", 0) == 0 ? bus.substr(4) : ""; }
+    bool simulated() const;
+    // The bench file of a simulated bench; "" for the built-in one or a real bus.
+    std::string benchFile() const;
 };
 
 // Reads the arguments after the program name. On a mistake, error says what is wrong.

@@ -1,8 +1,6 @@
 #include "frontend/Session.h"
 
-#include "bus/DriverLibrary.h"
 #include "sim/SignalPath.h"
-#include "sim/SimBench.h"
 #include "sources/BenchFiles.h"
 
 #include <filesystem>
@@ -12,40 +10,29 @@ namespace korvane {
 std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, SimTime simTime,
                                        std::string& error, std::unique_ptr<Clock> clock) {
     std::unique_ptr<Session> s(new Session());
-    if (line.simulated()) {
-        std::optional<sim::BenchDescription> description =
-            line.benchFile().empty() ? sim::ParseBenchDescription(sim::DefaultBenchText(), error)
-                                     : sim::LoadBenchDescription(line.benchFile(), error);
-        if (!description) return nullptr;
-        s->description_ = *description;
-        if (!clock) {
-            if (simTime == SimTime::Virtual) {
-                clock = std::make_unique<VirtualClock>();
-            } else {
-                auto scaled =
-                    std::make_unique<ScaledClock>(simTime == SimTime::Fast ? FastFactor : 1.0);
-                s->scaled_ = scaled.get();
-                clock = std::move(scaled);
-            }
-        }
-        s->clock_ = std::move(clock);
+    std::string argument;
+    const BusKind* kind = FindBusKind(line.bus, argument, error);
+    if (!kind) return nullptr;
+    OpenedBus bus;
+    bus.clock = std::move(clock);
+    if (!kind->open(argument, simTime, bus, error)) return nullptr;
+    s->driver_ = std::move(bus.driver);
+    s->clock_ = bus.clock ? std::move(bus.clock) : std::make_unique<RealClock>();
+    s->scaled_ = bus.scaledClock;
+    s->simBus_ = bus.simBus;
+    s->description_ = std::move(bus.description);
+
+    if (s->simBus_) {
         // A relative folder in a bench file is read from where the bench file is; the
         // simulated switch reads its relay map from there too.
         std::filesystem::path folder = s->description_.benchFolder;
-        if (!folder.empty() && folder.is_relative() && !line.benchFile().empty())
-            folder = std::filesystem::path(line.benchFile()).parent_path() / folder;
+        if (!folder.empty() && folder.is_relative() && !argument.empty())
+            folder = std::filesystem::path(argument).parent_path() / folder;
         s->description_.benchFolder = folder.string();
         s->state_.BenchFolder = folder.string();
-        auto bus = sim::BuildSimBus(s->description_, *s->clock_);
-        s->simBus_ = bus.get();
-        s->driver_ = std::move(bus);
         // Whoever answers the prompts, the simulated bench follows what they ask for.
         if (auto path = sim::SignalPathOf(*s->simBus_))
             s->technician_ = std::make_unique<sim::SimulatedTechnician>(op, std::move(path));
-    } else {
-        s->driver_ = LoadDriverLibrary(error);
-        if (!s->driver_) return nullptr;
-        s->clock_ = clock ? std::move(clock) : std::make_unique<RealClock>();
     }
 
     if (s->state_.BenchFolder.empty()) s->state_.BenchFolder = DefaultBenchFolder();

@@ -2,6 +2,7 @@
 
 #include "bus/Bench.h"
 #include "bus/BusTrace.h"
+#include "frontend/BusChoice.h"
 #include "frontend/CommandLine.h"
 #include "sim/BenchDescription.h"
 #include "sim/SimBus.h"
@@ -13,10 +14,7 @@
 
 namespace korvane {
 
-// How waits pass on the simulated bench: at once (batch, tests), in real time, or shortened.
-enum class SimTime { Virtual, Real, Fast };
-
-// One running workbench: the state, the clock, the bus (simulated or the driver library),
+// One running workbench: the state, the clock, the bus (the kind --bus names),
 // the optional trace, and the operator the front end provides. The front ends build it from
 // the command line; everything else receives its Bench.
 class Session {
@@ -39,7 +37,7 @@ class Session {
     void setFastTime(bool fast);
 
     // How much faster than real time the simulated bench runs in fast mode.
-    static constexpr double FastFactor = 20.0;
+    static constexpr double FastFactor = FastTimeFactor;
 
   private:
     Session() = default;

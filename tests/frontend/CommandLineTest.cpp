@@ -76,8 +76,9 @@ TEST(CommandLine, MistakesAreNamed) {
         const char* error;
     } cases[] = {
         {{"--bus"}, "--bus needs a value"},
-        {{"--bus", "usb"}, "--bus takes sim, sim:FILE or gpib"},
+        {{"--bus", "usb"}, "--bus takes sim or sim:FILE, gpib or gpib:PATH"},
         {{"--bus", "sim:"}, "--bus sim: needs a file name"},
+        {{"--bus", "gpib:"}, "--bus gpib: needs a library path"},
         {{"--batch"}, "--batch needs --run WHAT"},
         {{"--batch", "--run", "coffee"}, "--run does not know 'coffee'"},
         {{"--run", "dc"}, "--run belongs to --batch"},

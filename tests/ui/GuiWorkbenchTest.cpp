@@ -1,8 +1,10 @@
 #include "ui/GuiWorkbench.h"
 #include "bus/GpibSupport.h"
 #include "framework/TestLifecycle.h"
+#include "support/FakeGpib.h"
 #include "support/GuiApp.h"
 #include "support/HoldingClock.h"
+#include "support/SimFixture.h"
 #include "ui/ErrorLogForm.h"
 #include "ui/InfoForm.h"
 #include "ui/MessBox.h"
@@ -33,12 +35,14 @@ class BoxAnswerer : public QObject {
         timer_.start();
     }
     std::vector<QString> titles;
+    std::vector<QString> prompts;
 
   private:
     void answer() {
         auto* box = qobject_cast<MessBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         titles.push_back(box->windowTitle());
+        prompts.push_back(box->findChild<QLabel*>("Label_Msg")->text());
         for (int i = 2; i >= 0; --i) {
             QPushButton* b = box->Button(i);
             if (b->isVisible() &&
@@ -50,6 +54,17 @@ class BoxAnswerer : public QObject {
         box->Button(0)->click();
     }
     QTimer timer_;
+};
+
+// The simulated bench's own clock, lent to a workbench on the far side of a driver library.
+class LentClock : public Clock {
+  public:
+    explicit LentClock(Clock& clock) : clock_(clock) {}
+    double now() const override { return clock_.now(); }
+    void sleepFor(double seconds) override { clock_.sleepFor(seconds); }
+
+  private:
+    Clock& clock_;
 };
 
 std::string WriteBench(const QTemporaryDir& dir, const std::string& text) {
@@ -206,4 +221,58 @@ TEST(GuiWorkbench, SelfCalKeepsTheWindowLiveAndCountsInTheInfoWindow) {
     EXPECT_FALSE(info->isVisible());
     EXPECT_TRUE(workbench.session().state().SelfCalDone);
     EXPECT_EQ(answerer.titles.back().trimmed(), "SPC  <Info>");
+}
+
+TEST(GuiWorkbench, StartsThroughTheDriverLibraryWhoseCallsAreTheBenchThreadsAlone) {
+    korvane::testing::GuiApp();
+    QTemporaryDir dir;
+    qputenv("AppData", dir.path().toUtf8());
+    korvane::testing::SimBenchFixture sim("scope address=1 model=3054B firmware=3.41\nnoise off\n");
+    korvane::testing::FakeGpib fake("gpib32", *sim.trace);
+    CommandLine line;
+    line.bus = "gpib:" + fake.path();
+    GuiWorkbench workbench(line);
+    std::string error;
+    ASSERT_TRUE(workbench.open(error, std::make_unique<LentClock>(sim.clock))) << error;
+    BoxAnswerer answerer;
+    bool ready = false;
+    QObject::connect(&workbench, &GuiWorkbench::ready, [&] { ready = true; });
+    workbench.start(true);
+    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    EXPECT_FALSE(workbench.form().windowTitle().contains("[simulated bench]"));
+    EXPECT_TRUE(workbench.form().item("P")->isEnabled());
+    EXPECT_EQ(workbench.session().state().ScopeModel, "TDS 3054B");
+    EXPECT_EQ(fake.journal(), "register=0"); // registered once, for the bench thread
+    for (const QString& title : answerer.titles)
+        EXPECT_FALSE(title.contains("GPIB ERROR")) << title.toStdString();
+
+    // The window's own thread is not the bench thread: the driver never sees its calls.
+    const long calls = fake.calls();
+    GpibDriver& driver = workbench.session().bench().driver;
+    EXPECT_EQ(driver.ibwrt(workbench.session().state().ScopeDev, "*RST"), gpib::ERR);
+    EXPECT_EQ(driver.status().err, gpib::EDVR);
+    EXPECT_EQ(fake.calls(), calls);
+    EXPECT_NO_SIM_ERRORS(sim);
+}
+
+TEST(GuiWorkbench, WithoutAUsableDriverLibraryTheSimulatedBenchIsOffered) {
+    korvane::testing::GuiApp();
+    QTemporaryDir dir;
+    qputenv("AppData", dir.path().toUtf8());
+    const std::string missing = dir.filePath("libgpib.so.0").toStdString();
+    CommandLine line;
+    line.bus = "gpib:" + missing;
+    GuiWorkbench workbench(line);
+    BoxAnswerer answerer; // says Yes
+    std::string error;
+    ASSERT_TRUE(workbench.open(error, std::make_unique<VirtualClock>())) << error;
+    ASSERT_EQ(answerer.titles.size(), 1u);
+    EXPECT_TRUE(answerer.titles[0].trimmed().startsWith("GPIB Driver"))
+        << answerer.titles[0].toStdString();
+    const std::string prompt = answerer.prompts[0].toStdString();
+    EXPECT_EQ(prompt.rfind("The GPIB driver library " + missing + " cannot be loaded (", 0), 0u)
+        << prompt;
+    EXPECT_NE(prompt.find("Do you want to start on the simulated bench instead?"),
+              std::string::npos);
+    EXPECT_TRUE(workbench.session().simulated());
 }

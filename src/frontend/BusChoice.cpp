@@ -1,0 +1,81 @@
+#include "frontend/BusChoice.h"
+
+#include "bus/DriverLibrary.h"
+#include "framework/Settings.h"
+#include "sim/SimBench.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* DefaultKind = "gpib";
+
+bool OpenSimulatedBench(const std::string& file, SimTime time, OpenedBus& bus, std::string& error) {
+    std::optional<sim::BenchDescription> description =
+        file.empty() ? sim::ParseBenchDescription(sim::DefaultBenchText(), error)
+                     : sim::LoadBenchDescription(file, error);
+    if (!description) return false;
+    bus.description = *description;
+    if (!bus.clock) {
+        if (time == SimTime::Virtual) {
+            bus.clock = std::make_unique<VirtualClock>();
+        } else {
+            auto scaled =
+                std::make_unique<ScaledClock>(time == SimTime::Fast ? FastTimeFactor : 1.0);
+            bus.scaledClock = scaled.get();
+            bus.clock = std::move(scaled);
+        }
+    }
+    auto simBus = sim::BuildSimBus(bus.description, *bus.clock);
+    bus.simBus = simBus.get();
+    bus.driver = std::move(simBus);
+    return true;
+}
+
+bool OpenDriverLibrary(const std::string& path, SimTime, OpenedBus& bus, std::string& error) {
+    std::string library = path.empty() ? ReadGpibLibrary() : path;
+    bus.driver = LoadDriverLibrary(library, error);
+    if (!bus.driver && path.empty() && !library.empty())
+        error += "\n(The library is named by the setting GpibLibrary.)";
+    return bus.driver != nullptr;
+}
+
+} // namespace
+
+const std::vector<BusKind>& BusKinds() {
+    static const std::vector<BusKind> kinds = {
+        {"sim", "FILE", "a file name",
+         "  --bus sim            use the built-in simulated bench\n"
+         "  --bus sim:FILE       use the simulated bench described in FILE\n",
+         true, &OpenSimulatedBench},
+        {"gpib", "PATH", "a library path",
+         "  --bus gpib           the GPIB driver library (the default): the first installed\n"
+         "                       NI-488.2 or linux-gpib library, or the setting GpibLibrary\n"
+         "  --bus gpib:PATH      the GPIB driver library at PATH\n",
+         false, &OpenDriverLibrary},
+    };
+    return kinds;
+}
+
+const BusKind* FindBusKind(const std::string& choice, std::string& argument, std::string& error) {
+    const std::string text = choice.empty() ? DefaultKind : choice;
+    const size_t colon = text.find(':');
+    const std::string name = text.substr(0, colon);
+    std::string names;
+    for (const BusKind& kind : BusKinds()) {
+        if (name == kind.name) {
+            argument = colon == std::string::npos ? "" : text.substr(colon + 1);
+            if (colon != std::string::npos && argument.empty()) {
+                error = "--bus " + name + ": needs " + kind.argumentNoun;
+                return nullptr;
+            }
+            return &kind;
+        }
+        names += std::string(names.empty() ? "" : ", ") + kind.name + " or " + kind.name + ":" +
+                 kind.argument;
+    }
+    error = "--bus takes " + names;
+    return nullptr;
+}
+
+} // namespace korvane
