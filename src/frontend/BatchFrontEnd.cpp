@@ -1,11 +1,13 @@
 #include "frontend/BatchFrontEnd.h"
 
 #include "core/InternalError.h"
+#include "core/Latin1.h"
 #include "core/ProgramEnd.h"
+#include "framework/AppInfo.h"
+#include "framework/StartUp.h"
 #include "frontend/BatchOperator.h"
 #include "frontend/Procedures.h"
 #include "frontend/Session.h"
-#include "framework/StartUp.h"
 
 namespace korvane {
 
@@ -37,21 +39,11 @@ int BatchOutcome(const WorkbenchState& state, const std::vector<int>& tests) {
     return judged ? batch_exit::Passed : batch_exit::Stopped;
 }
 
-int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
-    BatchOperator op(line.answers, out, err);
-    std::string error;
-    const SimTime time = line.realTime ? SimTime::Real : SimTime::Virtual;
-    std::unique_ptr<Session> session = Session::Open(line, op, time, error);
-    if (!session) {
-        err << "korvane: " << error << "\n";
-        if (!line.simulated()) {
-            err << "korvane: add --bus sim to run on the simulated bench\n";
-            return batch_exit::Ended;
-        }
-        return batch_exit::Usage;
-    }
+namespace {
+
+int RunProcedure(const CommandLine& line, Session& session, std::ostream& err) {
     BatchView view;
-    Bench& bench = session->bench();
+    Bench& bench = session.bench();
     try {
         LoadMainForm(bench, view);
         if (FirstActivation(bench, view, true) == Activation::Shutdown) {
@@ -76,6 +68,33 @@ int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
         err << "korvane: internal error: " << e.what() << "\n";
         return batch_exit::Ended;
     }
+}
+
+} // namespace
+
+int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    if (line.showAbout) {
+        out << Latin1ToUtf8(AboutText()) << "\n";
+        return batch_exit::Passed;
+    }
+    BatchOperator op(line.answers, out, err);
+    std::string error;
+    const SimTime time = line.realTime ? SimTime::Real : SimTime::Virtual;
+    bool mistake = false;
+    std::unique_ptr<Session> session = Session::Open(line, op, time, error, nullptr, &mistake);
+    if (!session) {
+        err << "korvane: " << error << "\n";
+        if (mistake) return batch_exit::Usage;
+        err << "korvane: add --bus sim to run on the simulated bench\n";
+        return batch_exit::Ended;
+    }
+    const int status = RunProcedure(line, *session, err);
+    // A run whose evidence was lost is no run to rely on, whatever the tests said.
+    if (std::string problem = session->traceProblem(); !problem.empty()) {
+        err << "korvane: " << problem << "\n";
+        return batch_exit::Ended;
+    }
+    return status;
 }
 
 } // namespace korvane

@@ -20,7 +20,7 @@ struct CommandLine {
     std::string run; // the procedure of the batch front end
     std::vector<AnswerRule> answers;
     bool realTime = false;
-    bool showAbout = false; // "?" anywhere
+    bool showAbout = false; // "?" anywhere but in a file name or an --answer rule: nothing else
     bool version = false;
     bool help = false;
 
@@ -28,7 +28,8 @@ struct CommandLine {
     std::string benchFile() const { return bus.rfind("sim:", 0) == 0 ? bus.substr(4) : ""; }
 };
 
-// Reads the arguments after the program name. On a mistake, error says what is wrong.
+// Reads the arguments after the program name. On a mistake, error says what is wrong. --bus,
+// --trace and --run are given once at most.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
 // The usage text of --help.

@@ -9,14 +9,47 @@
 
 namespace korvane {
 
+namespace {
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    // A file the run may create before reading it (a missing compensation file) is still an
+    // input: compare the names.
+    auto left = std::filesystem::weakly_canonical(a, ec);
+    if (ec) return false;
+    auto right = std::filesystem::weakly_canonical(b, ec);
+    return !ec && left == right;
+}
+
+// The input of the run that the trace file would overwrite, or empty: the bench file and the
+// bench files of the instruments.
+std::string InputNamedBy(const std::string& trace, const std::string& benchFile,
+                         const std::string& benchFolder) {
+    std::vector<std::string> inputs;
+    if (!benchFile.empty()) inputs.push_back(benchFile);
+    for (const std::string& name : BenchFileNames())
+        inputs.push_back(BenchFilePath(benchFolder, name));
+    for (const std::string& input : inputs)
+        if (SameFile(trace, input)) return input;
+    return {};
+}
+
+} // namespace
+
 std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, SimTime simTime,
-                                       std::string& error, std::unique_ptr<Clock> clock) {
+                                       std::string& error, std::unique_ptr<Clock> clock,
+                                       bool* mistake) {
     std::unique_ptr<Session> s(new Session());
+    if (mistake) *mistake = false;
     if (line.simulated()) {
         std::optional<sim::BenchDescription> description =
             line.benchFile().empty() ? sim::ParseBenchDescription(sim::DefaultBenchText(), error)
                                      : sim::LoadBenchDescription(line.benchFile(), error);
-        if (!description) return nullptr;
+        if (!description) {
+            if (mistake) *mistake = true;
+            return nullptr;
+        }
         s->description_ = *description;
         if (!clock) {
             if (simTime == SimTime::Virtual) {
@@ -52,6 +85,14 @@ std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, Si
 
     GpibDriver* driver = s->driver_.get();
     if (!line.traceFile.empty()) {
+        if (std::string input =
+                InputNamedBy(line.traceFile, line.benchFile(), s->state_.BenchFolder);
+            !input.empty()) {
+            error = "--trace would overwrite " + input + ", which the run reads";
+            if (mistake) *mistake = true;
+            return nullptr;
+        }
+        s->tracePath_ = line.traceFile;
         s->traceFile_.open(line.traceFile, std::ios::out | std::ios::trunc);
         if (!s->traceFile_) {
             error = "cannot write the trace file " + line.traceFile;
@@ -63,6 +104,13 @@ std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, Si
     Operator& person = s->technician_ ? *s->technician_ : op;
     s->bench_ = std::make_unique<Bench>(Bench{s->state_, *driver, *s->clock_, person});
     return s;
+}
+
+std::string Session::traceProblem() {
+    if (!trace_) return {};
+    if (traceFile_.good()) traceFile_.flush();
+    if (traceFile_.good()) return {};
+    return "the bus trace could not be written completely to " + tracePath_;
 }
 
 void Session::setFastTime(bool fast) {

@@ -3,9 +3,9 @@
 #include "core/Latin1.h"
 #include "core/ProgramEnd.h"
 #include "framework/AppInfo.h"
-#include "frontend/Procedures.h"
 #include "framework/StartUp.h"
 #include "framework/TestLifecycle.h"
+#include "frontend/Procedures.h"
 #include "ui/InfoForm.h"
 #include "ui/IntroForm.h"
 #include "ui/MessBox.h"
@@ -186,8 +186,7 @@ void GuiWorkbench::shutdown() {
 int RunGui(int argc, char** argv, const CommandLine& line) {
     QApplication app(argc, argv);
     if (line.showAbout) {
-        ShowMessage(nullptr, MainCaptionText() + "\n\n" + BuildText(), mb::OK + mb::Information,
-                    "About");
+        ShowMessage(nullptr, AboutText(), mb::OK + mb::Information, "About");
         return 0;
     }
     GuiWorkbench workbench(line);
