@@ -61,8 +61,8 @@ void LoadMainForm(Bench& bench, MainView& view) {
     IdentifyScope(bench);
     s.ScopeFirmware = ReadScopeFirmware(bench);
     NameTests(s); // the adjustment's title carries the model
-    view.SetModelLabel(s.ScopeModel + ", F/W: v" +
-                       (s.ScopeFirmware.empty() ? std::string("unknown") : s.ScopeFirmware));
+    view.SetModelLabel(s.ScopeModel + ", F/W: " +
+                       (s.ScopeFirmware.empty() ? std::string("unknown") : "v" + s.ScopeFirmware));
 }
 
 Activation FirstActivation(Bench& bench, MainView& view, bool skipSplash) {
