@@ -130,7 +130,7 @@ void Shutdown(Bench& bench) {
         s.LogFile.reset();
         s.Logging = false;
     }
-    ShowInfo(bench, "Please wait while the program shuts down.");
+    ShowInfo(bench, ShutdownNotice);
     if (s.ScopeDev != 0) ResetScope(bench);
     ResetAll(bench);
 }

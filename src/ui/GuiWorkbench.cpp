@@ -128,7 +128,13 @@ void GuiWorkbench::notAvailable(const QString& what) {
 
 void GuiWorkbench::command(const QString& name) {
     if (name == "ShowTestStatus") return; // the window turns its panel over itself
+    // Nothing chosen during the shutdown may run after the instruments were reset.
+    if (form_.shuttingDown()) return;
     if (name == "FExit") {
+        form_.beginShutdown();
+        // Shown and painted by the window before the bench starts its work, not when the
+        // bench thread's own notice comes through.
+        info_->ShowText(QString::fromLatin1(ShutdownNotice));
         if (session_) session_->state().StopRequested = true;
         post([](Bench& bench, MainView&) { Shutdown(bench); });
         thread_->post([this] {

@@ -1,14 +1,19 @@
 #include "ui/PrintDocument.h"
 
+#include "core/Operator.h"
 #include "records/DefaultPrinter.h"
+#include "ui/FixedFont.h"
 #include "ui/MessBox.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
 #include <array>
 
 namespace korvane {
@@ -32,13 +37,7 @@ class WaitCursor {
 } // namespace
 
 QFont PrintFont() {
-    QFont font(printpage::FontFamily, printpage::FontPoints);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    if (QFontInfo(font).fixedPitch()) return font;
-    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(printpage::FontPoints);
-    return font;
+    return FixedPitchFont(printpage::FontPoints);
 }
 
 bool PrintPages(QPagedPaintDevice& device, const std::vector<PrintPage>& pages) {
@@ -62,9 +61,22 @@ bool PrintPages(QPagedPaintDevice& device, const std::vector<PrintPage>& pages) 
     return painter.end();
 }
 
+std::vector<PrintPage> PagesToPrint(const QPrinter& printer, std::vector<PrintPage> pages) {
+    // The footers keep the numbers of the whole printout: page 2 of 3 stays page 2 of 3.
+    const QPageRanges ranges = printer.pageRanges();
+    if (!ranges.isEmpty()) {
+        std::vector<PrintPage> chosen;
+        for (size_t p = 0; p < pages.size(); ++p)
+            if (ranges.contains(static_cast<int>(p) + 1)) chosen.push_back(std::move(pages[p]));
+        pages = std::move(chosen);
+    }
+    if (printer.pageOrder() == QPrinter::LastPageFirst) std::reverse(pages.begin(), pages.end());
+    return pages;
+}
+
 bool PrintDocument(QPrinter& printer, const std::string& display) {
     WaitCursor busy;
-    return PrintPages(printer, LayoutDisplay(display));
+    return PrintPages(printer, PagesToPrint(printer, LayoutDisplay(display)));
 }
 
 int PrintCopies(QPrinter& printer, const std::string& display, int copies) {
@@ -76,17 +88,62 @@ int PrintCopies(QPrinter& printer, const std::string& display, int copies) {
     return jobs;
 }
 
-void PrintStart(QWidget* parent, const std::string& display) {
+void ConfigurePrintDialog(QPrintDialog& dialog) {
+    // Only what is honoured is offered: the page range, the copies (each a job of its own, so
+    // always collated) and the page order; never a selection, the current page or a file.
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+}
+
+PrintSystem::PrintSystem()
+    : printersInstalled([] { return !QPrinterInfo::availablePrinterNames().isEmpty(); }),
+      choosePdfFile([](QWidget* parent) {
+          return QFileDialog::getSaveFileName(parent, "Print to PDF File",
+                                              QDir::home().filePath("Korvane.pdf"),
+                                              "PDF files (*.pdf)");
+      }) {}
+
+namespace {
+
+// Without a printer the printout can still be kept: as a PDF file, if the operator wants.
+void PrintToPdfFile(QWidget* parent, const std::string& display, const PrintSystem& system) {
+    if (ShowMessage(parent,
+                    "No printer is installed.\n\nDo you want to print to a PDF file instead?",
+                    mb::YesNo + mb::Question, "Print") != mb::IdYes)
+        return;
+    QString file = system.choosePdfFile(parent);
+    if (file.isEmpty()) return;
+    if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    WaitCursor busy;
+    if (PrintCopies(printer, display, 1) != 1)
+        ShowMessage(parent,
+                    "The PDF file " + file.toLatin1().toStdString() + " could not be written.",
+                    mb::OK + mb::Critical, "Print");
+}
+
+} // namespace
+
+void PrintStart(QWidget* parent, const std::string& display, const PrintSystem& system) {
+    if (!system.printersInstalled()) {
+        PrintToPdfFile(parent, display, system);
+        return;
+    }
     const std::string remembered = DefaultPrinterName();
     QPrinter printer;
     printer.setCopyCount(1);
     QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    ConfigurePrintDialog(dialog);
     if (dialog.exec() != QDialog::Accepted) return;
 
     WaitCursor busy;
-    PrintCopies(printer, display, printer.copyCount());
+    const int copies = printer.copyCount();
+    if (PrintCopies(printer, display, copies) < copies && !DisplayLines(display).empty())
+        ShowMessage(parent,
+                    "The printer " + printer.printerName().toLatin1().toStdString() +
+                        " could not print the display.",
+                    mb::OK + mb::Critical, "Print");
     // Printing must not leave another printer as everybody's default.
     if (!remembered.empty() && DefaultPrinterName() != remembered) {
         PrinterChange change = SetDefaultPrinter(remembered);

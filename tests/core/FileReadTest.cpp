@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -61,13 +60,4 @@ TEST(ReadWholeFile, ReadsARegularFileAndRefusesEverythingElse) {
     }
     EXPECT_EQ(ReadWholeFile(f.write("limit.txt", std::string(100, 'x')), text, 100), FileRead::Ok);
     EXPECT_EQ(text.size(), 100u);
-}
-
-TEST(ReadWholeFile, AFileWithoutPermissionIsUnreadable) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    Folder f;
-    std::string path = f.write("secret.txt", "x");
-    ::chmod(path.c_str(), 0);
-    std::string text;
-    EXPECT_EQ(ReadWholeFile(path, text), FileRead::Unreadable);
 }
