@@ -88,10 +88,11 @@ int PrintCopies(QPrinter& printer, const std::string& display, int copies) {
     return jobs;
 }
 
-void ConfigurePrintDialog(QPrintDialog& dialog) {
+void ConfigurePrintDialog(QPrintDialog& dialog, int pages) {
     // Only what is honoured is offered: the page range, the copies (each a job of its own, so
     // always collated) and the page order; never a selection, the current page or a file.
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, std::max(pages, 1));
 }
 
 PrintSystem::PrintSystem()
@@ -134,7 +135,7 @@ void PrintStart(QWidget* parent, const std::string& display, const PrintSystem& 
     QPrinter printer;
     printer.setCopyCount(1);
     QPrintDialog dialog(&printer, parent);
-    ConfigurePrintDialog(dialog);
+    ConfigurePrintDialog(dialog, static_cast<int>(LayoutDisplay(display).size()));
     if (dialog.exec() != QDialog::Accepted) return;
 
     WaitCursor busy;

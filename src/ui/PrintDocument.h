@@ -36,8 +36,9 @@ bool PrintDocument(QPrinter& printer, const std::string& display);
 // than asked when the printer fails.
 int PrintCopies(QPrinter& printer, const std::string& display, int copies);
 
-// The print dialog offers what the printout honours: page range, copies, page order.
-void ConfigurePrintDialog(QPrintDialog& dialog);
+// The print dialog offers what the printout honours: page range (within the display's pages),
+// copies, page order.
+void ConfigurePrintDialog(QPrintDialog& dialog, int pages);
 
 // What the Print command asks of the machine; tests put their own answers in.
 struct PrintSystem {

@@ -161,8 +161,10 @@ TEST(PrintDialog, OffersOnlyWhatThePrintoutHonours) {
     testing::GuiApp();
     QPrinter printer;
     QPrintDialog dialog(&printer);
-    ConfigurePrintDialog(dialog);
+    ConfigurePrintDialog(dialog, 3);
     EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_EQ(dialog.minPage(), 1);
+    EXPECT_EQ(dialog.maxPage(), 3);
     EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintSelection));
     EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintCurrentPage));
     EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintToFile));
