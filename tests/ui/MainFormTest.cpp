@@ -196,6 +196,10 @@ TEST(MainForm, EachLineGivesTheDisplayTheFocusWithoutTakingTheKeyboardAway) {
     typing->setFocus();
     ASSERT_TRUE(
         korvane::testing::PumpUntil([&] { return QApplication::activeWindow() == &other; }));
+    // Within the main window the keyboard was last on the status panel.
+    form.toggleStatus();
+    form.findChild<QPushButton*>("HideStatus")->setFocus();
+    ASSERT_NE(form.focusWidget(), form.display());
     form.appendLine("a line");
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &other);
