@@ -96,6 +96,7 @@ std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, Si
         s->traceFile_.open(line.traceFile, std::ios::out | std::ios::trunc);
         if (!s->traceFile_) {
             error = "cannot write the trace file " + line.traceFile;
+            if (mistake) *mistake = true;
             return nullptr;
         }
         s->trace_ = std::make_unique<BusTrace>(*driver, *s->clock_, s->traceFile_);

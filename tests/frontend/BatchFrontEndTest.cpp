@@ -124,6 +124,10 @@ TEST(BatchFrontEnd, TheTraceNeverOverwritesAnInput) {
         EXPECT_EQ(run.status, batch_exit::Usage) << trace;
         EXPECT_TRUE(Has(run.err, "--trace would overwrite ")) << run.err;
     }
+    // A trace that cannot be opened at all is the command line's mistake too.
+    BatchRun nowhere = RunBatchOnFile(bench, "offset", dir.path().toStdString() + "/no/trace");
+    EXPECT_EQ(nowhere.status, batch_exit::Usage);
+    EXPECT_TRUE(Has(nowhere.err, "cannot write the trace file")) << nowhere.err;
     EXPECT_EQ(ReadText(bench), text);
     EXPECT_EQ(ReadText(comp), "1,2\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path().toStdString() + "/data/SG 5030.dat"));
