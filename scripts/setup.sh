@@ -6,7 +6,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 shift || true
 
-packages=(build-essential cmake qt6-base-dev libcups2-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# fonts-noto-core and fonts-noto-mono (the fonts-noto family's Noto Sans Mono): the display and
+# print font tests must hold where that family is installed, as on many desktops.
+packages=(build-essential cmake qt6-base-dev libcups2-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-core fonts-noto-mono)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,7 @@
 #include "sim/BenchDescription.h"
 
+#include "core/FileRead.h"
+
 #include "sim/InstrumentRegistry.h"
 #include "sim/ScopeFaults.h"
 
@@ -184,14 +186,12 @@ std::optional<BenchDescription> ParseBenchDescription(const std::string& text, s
 }
 
 std::optional<BenchDescription> LoadBenchDescription(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the bench file " + path;
+    std::string text;
+    if (FileRead read = ReadWholeFile(path, text); read != FileRead::Ok) {
+        error = "cannot read the bench file " + path + ": it " + FileReadProblem(read);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto bench = ParseBenchDescription(text.str(), error);
+    auto bench = ParseBenchDescription(text, error);
     if (!bench) error = path + ", " + error;
     return bench;
 }

@@ -1,5 +1,7 @@
 #include "sim/SignalPath.h"
 
+#include "core/FileRead.h"
+
 #include "sim/CommandSet.h"
 #include "sim/SimBus.h"
 #include "sim/SimCalibrator.h"
@@ -156,11 +158,10 @@ void WireSignalPath(const BenchDescription& bench, SimBus& bus) {
     std::sort(switches.begin(), switches.end());
     RouteTable routes;
     if (switches.size() >= 2 && !bench.benchFolder.empty()) {
-        std::ifstream in(std::filesystem::path(bench.benchFolder) / SwitchConfigFile,
-                         std::ios::binary);
-        std::ostringstream text;
-        if (in) text << in.rdbuf();
-        routes = ParseRouteTable(text.str());
+        // A relay map that is not a plain readable file maps nothing, as a missing one does.
+        std::string text;
+        ReadWholeFile((std::filesystem::path(bench.benchFolder) / SwitchConfigFile).string(), text);
+        routes = ParseRouteTable(text);
     }
     auto path =
         std::make_shared<SignalPath>(bus, calibrator, switches.size() >= 2 ? switches[0] : 0,

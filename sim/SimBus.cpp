@@ -1,5 +1,7 @@
 #include "sim/SimBus.h"
 
+#include "core/FileRead.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -9,6 +11,8 @@ namespace korvane::sim {
 namespace {
 // A time limit of "none" must not hang a simulated read for ever.
 constexpr double NeverSeconds = 1000.0;
+// A file sent to an instrument is a setup or a waveform: a few megabytes at the very most.
+constexpr std::size_t TransferFileLimit = 64u << 20;
 } // namespace
 
 SimBus::SimBus(Clock& clock) : clock_(clock) {}
@@ -147,11 +151,9 @@ int SimBus::ibrdf(int ud, const std::string& file) {
 }
 
 int SimBus::ibwrtf(int ud, const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail(gpib::EFSO);
-    std::ostringstream data;
-    data << in.rdbuf();
-    return ibwrt(ud, data.str());
+    std::string data;
+    if (ReadWholeFile(file, data, TransferFileLimit) != FileRead::Ok) return fail(gpib::EFSO);
+    return ibwrt(ud, data);
 }
 
 int SimBus::ibtmo(int ud, int code) {

@@ -32,4 +32,8 @@ std::string ModuleVersionsText() {
            "           Change Type: " + app_info::VerChangeType;
 }
 
+std::string AboutText() {
+    return MainCaptionText() + "\n\n" + BuildText();
+}
+
 } // namespace korvane

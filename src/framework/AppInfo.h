@@ -24,6 +24,8 @@ std::string AppVersion();
 // "Korvane /B/C  Performance Ver & Adj, v3.6 - Feb 2025"
 std::string MainCaptionText();
 std::string BuildText();
+// What "?" on the command line shows: the caption and the build text.
+std::string AboutText();
 // The message of Show Module Versions.
 std::string ModuleVersionsText();
 

@@ -61,8 +61,8 @@ void LoadMainForm(Bench& bench, MainView& view) {
     IdentifyScope(bench);
     s.ScopeFirmware = ReadScopeFirmware(bench);
     NameTests(s); // the adjustment's title carries the model
-    view.SetModelLabel(s.ScopeModel + ", F/W: v" +
-                       (s.ScopeFirmware.empty() ? std::string("unknown") : s.ScopeFirmware));
+    view.SetModelLabel(s.ScopeModel + ", F/W: " +
+                       (s.ScopeFirmware.empty() ? std::string("unknown") : "v" + s.ScopeFirmware));
 }
 
 Activation FirstActivation(Bench& bench, MainView& view, bool skipSplash) {
@@ -130,7 +130,7 @@ void Shutdown(Bench& bench) {
         s.LogFile.reset();
         s.Logging = false;
     }
-    ShowInfo(bench, "Please wait while the program shuts down.");
+    ShowInfo(bench, ShutdownNotice);
     if (s.ScopeDev != 0) ResetScope(bench);
     ResetAll(bench);
 }

@@ -23,5 +23,7 @@ Activation FirstActivation(Bench& bench, MainView& view, bool skipSplash);
 
 // Exit: open files closed, the scope reset and every source put into its safe state.
 void Shutdown(Bench& bench);
+// What the operator sees while the program shuts down.
+inline constexpr const char* ShutdownNotice = "Please wait while the program shuts down.";
 
 } // namespace korvane

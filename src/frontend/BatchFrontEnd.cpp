@@ -6,6 +6,7 @@
 #include "core/ProgramEnd.h"
 #include "core/Text.h"
 #include "framework/AboutText.h"
+#include "framework/AppInfo.h"
 #include "framework/LogFileCommands.h"
 #include "framework/StartUp.h"
 #include "frontend/BatchOperator.h"
@@ -76,25 +77,10 @@ int BatchOutcome(const WorkbenchState& state, const std::vector<int>& tests) {
     return allPassed ? batch_exit::Passed : batch_exit::Stopped;
 }
 
-int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
-    // "?" ends the program after the about text, before the bus is touched, as in the window.
-    if (line.showAbout) {
-        out << Latin1ToUtf8(AboutPrintout());
-        return batch_exit::Passed;
-    }
-    BatchOperator op(line.answers, out, err);
-    std::string error;
-    const SimTime time = line.realTime ? SimTime::Real : SimTime::Virtual;
-    std::unique_ptr<Session> session = Session::Open(line, op, time, error);
-    if (!session) {
-        err << "korvane: " << error << "\n";
-        if (!line.simulated()) {
-            err << "korvane: add --bus sim to run on the simulated bench\n";
-            return batch_exit::Ended;
-        }
-        return batch_exit::Usage;
-    }
-    Bench& bench = session->bench();
+namespace {
+
+int RunProcedure(const CommandLine& line, Session& session, std::ostream& err) {
+    Bench& bench = session.bench();
     BatchView view(line, bench.op);
     try {
         LoadMainForm(bench, view);
@@ -137,6 +123,34 @@ int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
         err << "korvane: internal error: " << e.what() << "\n";
         return batch_exit::Ended;
     }
+}
+
+} // namespace
+
+int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    // "?" ends the program after the about text, before the bus is touched, as in the window.
+    if (line.showAbout) {
+        out << Latin1ToUtf8(AboutPrintout());
+        return batch_exit::Passed;
+    }
+    BatchOperator op(line.answers, out, err);
+    std::string error;
+    const SimTime time = line.realTime ? SimTime::Real : SimTime::Virtual;
+    bool mistake = false;
+    std::unique_ptr<Session> session = Session::Open(line, op, time, error, nullptr, &mistake);
+    if (!session) {
+        err << "korvane: " << error << "\n";
+        if (mistake) return batch_exit::Usage;
+        err << "korvane: add --bus sim to run on the simulated bench\n";
+        return batch_exit::Ended;
+    }
+    const int status = RunProcedure(line, *session, err);
+    // A run whose evidence was lost is no run to rely on, whatever the tests said.
+    if (std::string problem = session->traceProblem(); !problem.empty()) {
+        err << "korvane: " << problem << "\n";
+        return batch_exit::Ended;
+    }
+    return status;
 }
 
 } // namespace korvane

@@ -60,25 +60,60 @@ std::string CommandLine::benchFile() const {
     return simulated() && FindBusKind(bus, argument, error) ? argument : "";
 }
 
+namespace {
+
+// Options whose value is free text (a file name, a prompt's words) that may hold a "?".
+bool TakesFreeText(const std::string& option) {
+    return option == "--bus" || option == "--trace" || option == "--answer";
+}
+
+// "?" anywhere on the command line, except inside a free-text value, asks for the about text
+// and nothing else, whatever else the line holds.
+bool AsksForAbout(const std::vector<std::string>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (TakesFreeText(args[i]))
+            ++i;
+        else if (args[i].find('?') != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    if (AsksForAbout(args)) {
+        out = CommandLine();
+        out.showAbout = true;
+        out.batch = std::find(args.begin(), args.end(), "--batch") != args.end();
+        return true;
+    }
+    std::vector<std::string> seen;
     auto value = [&](size_t& i, const std::string& name, std::string& into) {
         if (i + 1 >= args.size()) {
             error = name + " needs a value";
             return false;
         }
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+            error = name + " is given twice";
+            return false;
+        }
+        seen.push_back(name);
         into = args[++i];
         return true;
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.find('?') != std::string::npos && a.rfind("--", 0) != 0) {
-            out.showAbout = true;
-        } else if (a == "--bus") {
+        if (a == "--bus") {
             if (!value(i, a, out.bus)) return false;
             std::string argument;
             if (!FindBusKind(out.bus, argument, error)) return false;
         } else if (a == "--trace") {
             if (!value(i, a, out.traceFile)) return false;
+            if (out.traceFile.empty()) {
+                error = "--trace needs a file name";
+                return false;
+            }
         } else if (a == "--batch") {
             out.batch = true;
         } else if (a == "--run") {
@@ -89,8 +124,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 return false;
             }
         } else if (a == "--answer") {
-            std::string rule;
-            if (!value(i, a, rule)) return false;
+            if (i + 1 >= args.size()) {
+                error = "--answer needs a value";
+                return false;
+            }
+            const std::string& rule = args[++i];
             size_t eq = rule.rfind('=');
             if (eq == std::string::npos || eq == 0 || eq + 1 == rule.size()) {
                 error = "--answer takes PATTERN=BUTTON";
@@ -133,7 +171,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             return false;
         }
     }
-    if (out.batch && out.run.empty() && !out.version && !out.help && !out.showAbout) {
+    if (out.batch && out.run.empty() && !out.version && !out.help) {
         error = "--batch needs --run WHAT";
         return false;
     }

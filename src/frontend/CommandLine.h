@@ -30,7 +30,7 @@ struct CommandLine {
     std::string id;
     std::string operatorName;
     std::string comment;
-    bool showAbout = false; // "?" anywhere
+    bool showAbout = false; // "?" anywhere but in a file name or an --answer rule: nothing else
     bool version = false;
     bool help = false;
 
@@ -39,7 +39,8 @@ struct CommandLine {
     std::string benchFile() const;
 };
 
-// Reads the arguments after the program name. On a mistake, error says what is wrong.
+// Reads the arguments after the program name. On a mistake, error says what is wrong. --bus,
+// --trace and --run are given once at most.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
 // The usage text of --help.

@@ -20,9 +20,11 @@ namespace korvane {
 class Session {
   public:
     // clock, when given, replaces the clock that simTime would choose (tests drive time).
+    // On failure error says why; mistake, when given, tells whether the command line or the
+    // bench file was at fault (rather than the bus).
     static std::unique_ptr<Session> Open(const CommandLine& line, Operator& op, SimTime simTime,
-                                         std::string& error,
-                                         std::unique_ptr<Clock> clock = nullptr);
+                                         std::string& error, std::unique_ptr<Clock> clock = nullptr,
+                                         bool* mistake = nullptr);
 
     Bench& bench() { return *bench_; }
     WorkbenchState& state() { return state_; }
@@ -35,6 +37,9 @@ class Session {
     sim::SimulatedTechnician* technician() { return technician_.get(); }
     // Shortens or restores real time on the simulated bench (no effect elsewhere).
     void setFastTime(bool fast);
+    // Flushes the bus trace; empty when every line reached the file (or there is no trace),
+    // else what went wrong, for the operator.
+    std::string traceProblem();
 
     // How much faster than real time the simulated bench runs in fast mode.
     static constexpr double FastFactor = FastTimeFactor;
@@ -48,6 +53,7 @@ class Session {
     sim::BenchDescription description_;
     std::unique_ptr<GpibDriver> driver_;
     sim::SimBus* simBus_ = nullptr;
+    std::string tracePath_;
     std::ofstream traceFile_;
     std::unique_ptr<BusTrace> trace_;
     std::unique_ptr<sim::SimulatedTechnician> technician_;

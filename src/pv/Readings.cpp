@@ -26,7 +26,7 @@ double MeasurementValue(const std::string& answer) {
         while (i < answer.size() && IsDigit(answer[i]))
             number += answer[i++], ++digits;
     }
-    if (digits == 0) return 0.0;
+    if (digits == 0) return NoMeasurement;
     if (i < answer.size() &&
         (answer[i] == 'E' || answer[i] == 'e' || answer[i] == 'D' || answer[i] == 'd')) {
         size_t j = i + 1;

@@ -7,14 +7,16 @@ namespace korvane {
 void PrintScreen(Bench& bench, MainView& view, const std::string& text) {
     WorkbenchState& s = bench.state;
     if (!s.DisplayHasText) {
-        s.DisplayHasText = true;
+        // An empty line on an empty display leaves it empty: the display shows no leading
+        // empty line, and so neither may standard output in batch.
+        s.DisplayHasText = !text.empty();
         view.SetMenuEnabled("PrintStart", true);
         if (!s.Logging) {
             view.SetMenuEnabled("ClearTests", true);
             view.SetMenuEnabled("ClearTests2", true);
         }
     }
-    bench.op.Display(text);
+    if (s.DisplayHasText) bench.op.Display(text);
     if (s.Logging && s.LogFile) {
         *s.LogFile << CompressLine(text) << LineBreak;
         s.LogFile->flush();

@@ -1,9 +1,9 @@
 #include "records/StatusFile.h"
 
+#include "core/FileReplace.h"
 #include "core/NumberText.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace korvane {
 
@@ -20,20 +20,8 @@ std::string StatusFilePath(const WorkbenchState& state) {
         .string();
 }
 
-bool WriteStatusFile(const WorkbenchState& state) {
-    // Written beside and then moved over the old one, so a failed write never leaves a
-    // half-written status behind.
-    const std::string path = StatusFilePath(state);
-    const std::string temp = path + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << StatusFileText(state);
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
+bool WriteStatusFile(const WorkbenchState& state, const SyncToDisk& sync) {
+    return ReplaceFileContents(StatusFilePath(state), StatusFileText(state), sync);
 }
 
 } // namespace korvane

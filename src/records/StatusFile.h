@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileReplace.h"
 #include "core/WorkbenchState.h"
 
 #include <string>
@@ -11,7 +12,8 @@ namespace korvane {
 std::string StatusFileText(const WorkbenchState& state);
 // The path of the open log's status file.
 std::string StatusFilePath(const WorkbenchState& state);
-// Rewrites the status file completely; false when it could not be written.
-bool WriteStatusFile(const WorkbenchState& state);
+// Rewrites the status file completely, so that a failure or a power cut leaves the old or the
+// new status, and nothing beside it; false when it could not be written.
+bool WriteStatusFile(const WorkbenchState& state, const SyncToDisk& sync = SyncDescriptor);
 
 } // namespace korvane

@@ -1,5 +1,6 @@
 #include "sources/BenchFiles.h"
 
+#include "core/FileRead.h"
 #include "core/WorkbenchState.h"
 
 #include <QDir>
@@ -7,8 +8,6 @@
 #include <QStandardPaths>
 #include <QString>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace korvane {
@@ -22,8 +21,27 @@ std::string Trimmed(const std::string& text) {
 }
 } // namespace
 
-std::string CompDataFileName(const std::string& generatorName) {
-    return generatorName + ".dat";
+namespace {
+const struct {
+    int model;
+    const char* name;
+} GeneratorNames[] = {
+    {2000, "R&S SME02"},  {3000, "R&S SME03"},  {6000, "R&S SME06"}, {6060, "Fluke 6060"},
+    {6061, "Fluke 6061"}, {6062, "Fluke 6062"}, {5030, "SG 5030"},
+};
+} // namespace
+
+std::string CompDataFileName(int generatorModel) {
+    for (const auto& row : GeneratorNames)
+        if (row.model == generatorModel) return std::string(row.name) + ".dat";
+    return {};
+}
+
+std::vector<std::string> BenchFileNames() {
+    std::vector<std::string> names = {SwitchConfigFileName};
+    for (const auto& row : GeneratorNames)
+        names.push_back(std::string(row.name) + ".dat");
+    return names;
 }
 
 std::string DefaultBenchFolder(const std::string& dataFolder) {
@@ -42,17 +60,14 @@ std::string DefaultBenchFolder(const std::string& dataFolder) {
 }
 
 BenchFileRead ReadBenchFile(const std::string& path, std::string& text) {
-    std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status)) return BenchFileRead::Missing;
-    if (!std::filesystem::is_regular_file(status)) return BenchFileRead::Unreadable;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return BenchFileRead::Unreadable;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return BenchFileRead::Unreadable;
-    text = content.str();
-    return BenchFileRead::Ok;
+    switch (ReadWholeFile(path, text)) {
+    case FileRead::Ok:
+        return BenchFileRead::Ok;
+    case FileRead::Missing:
+        return BenchFileRead::Missing;
+    default:
+        return BenchFileRead::Unreadable;
+    }
 }
 
 std::string BenchFilePath(const std::string& folder, const std::string& fileName) {

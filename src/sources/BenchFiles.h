@@ -12,8 +12,12 @@ struct SwitchConnection;
 // (WorkbenchState::BenchFolder), which the front end fills.
 
 inline constexpr const char* SwitchConfigFileName = "SI5020.cfg";
-// The compensation data of a generator is named after its display name ("SG 5030.dat").
-std::string CompDataFileName(const std::string& generatorName);
+// The compensation data of a generator is named after its display name ("SG 5030.dat"), as
+// this program names each model it drives (SGModel); empty for a model it does not know. The
+// generator's own answer only picks the row: a name built from it could lead anywhere.
+std::string CompDataFileName(int generatorModel);
+// Every bench file the program may read: the switch configuration and each compensation file.
+std::vector<std::string> BenchFileNames();
 
 // The environment variable that overrides the bench folder.
 inline constexpr const char* BenchDirVariable = "KORVANE_BENCH_DIR";
@@ -27,7 +31,8 @@ std::string DefaultBenchFolder(const std::string& dataFolder = {});
 std::string BenchFilePath(const std::string& folder, const std::string& fileName);
 
 // Reads a bench file whole. Missing: no such file; Unreadable: there is something by that name
-// that cannot be read as a file (a folder, no permission, a read error).
+// that cannot be read as a file (a folder, a device or a pipe, a file past the size limit of
+// small files, no permission, a read error).
 enum class BenchFileRead { Ok, Missing, Unreadable };
 BenchFileRead ReadBenchFile(const std::string& path, std::string& text);
 

@@ -16,7 +16,8 @@ constexpr int DefaultRecords = 22;
 
 // The next field of the text: up to a comma or a line end, blanks and tabs around it removed.
 // Empty lines between records are skipped, as a text reader skips them. False at the end.
-bool NextField(const std::string& text, size_t& pos, std::string& field) {
+// byComma tells whether a comma, rather than a line end or the end of the text, closed it.
+bool NextField(const std::string& text, size_t& pos, std::string& field, bool& byComma) {
     while (pos < text.size() &&
            (text[pos] == '\r' || text[pos] == '\n' || text[pos] == ' ' || text[pos] == '\t'))
         ++pos;
@@ -26,7 +27,8 @@ bool NextField(const std::string& text, size_t& pos, std::string& field) {
     field = text.substr(pos, end - pos);
     while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
         field.pop_back();
-    pos = end < text.size() && text[end] == ',' ? end + 1 : end;
+    byComma = end < text.size() && text[end] == ',';
+    pos = byComma ? end + 1 : end;
     return true;
 }
 
@@ -50,10 +52,16 @@ CompParse ParseCompData(const std::string& text, int records,
     auto read = table;
     size_t pos = 0;
     std::string field;
+    bool byComma = false;
+    int onLine = 0;
     for (int row = 0; row < records && row < static_cast<int>(read.size()); ++row) {
         for (int column = 0; column < 2; ++column) {
-            if (!NextField(text, pos, field)) return CompParse::Short;
+            if (!NextField(text, pos, field, byComma)) return CompParse::Short;
             if (!ToNumber(field, read[row][column])) return CompParse::Corrupt;
+            // A line holds one record at most: a third value on it would shift every later
+            // record by one value and feed the generator wrong levels.
+            if (++onLine == 2 && byComma) return CompParse::Corrupt;
+            if (!byComma) onLine = 0;
         }
     }
     table = read;
@@ -66,7 +74,11 @@ void LoadCompData(Bench& bench) {
     const int records = model ? model->compRecords : DefaultRecords;
 
     std::string text, message;
-    switch (ReadBenchFile(BenchFilePath(s.BenchFolder, CompDataFileName(s.SGName)), text)) {
+    const std::string fileName = CompDataFileName(s.SGModel);
+    const BenchFileRead read = fileName.empty()
+                                   ? BenchFileRead::Missing
+                                   : ReadBenchFile(BenchFilePath(s.BenchFolder, fileName), text);
+    switch (read) {
     case BenchFileRead::Missing:
         message = "Comp data file for " + s.SGName + " not found.";
         break;

@@ -20,6 +20,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
+#include <iostream>
+
 namespace korvane {
 
 GuiWorkbench::GuiWorkbench(CommandLine line) : line_(std::move(line)), op_(&form_) {
@@ -58,8 +60,8 @@ GuiWorkbench::~GuiWorkbench() {
 
 bool GuiWorkbench::open(std::string& error, std::unique_ptr<Clock> clock) {
     const SimTime time = SimTime::Fast;
-    session_ = Session::Open(line_, op_, time, error, std::move(clock));
-    if (!session_ && !line_.simulated()) {
+    session_ = Session::Open(line_, op_, time, error, std::move(clock), &lineMistake_);
+    if (!session_ && !line_.simulated() && !lineMistake_) {
         int answer = ShowMessage(&form_,
                                  Utf8ToLatin1(error) +
                                      "\n\nDo you want to start on the simulated bench instead?",
@@ -135,7 +137,13 @@ void GuiWorkbench::notAvailable(const QString& what) {
 
 void GuiWorkbench::command(const QString& name) {
     if (name == "ShowTestStatus") return; // the window turns its panel over itself
+    // Nothing chosen during the shutdown may run after the instruments were reset.
+    if (form_.shuttingDown()) return;
     if (name == "FExit") {
+        form_.beginShutdown();
+        // Shown and painted by the window before the bench starts its work, not when the
+        // bench thread's own notice comes through.
+        info_->ShowText(QString::fromLatin1(ShutdownNotice));
         if (session_) session_->state().StopRequested = true;
         post([](Bench& bench, MainView&) { Shutdown(bench); });
         thread_->post([this] {
@@ -205,9 +213,9 @@ int RunGui(int argc, char** argv, const CommandLine& line) {
     GuiWorkbench workbench(line);
     std::string error;
     if (!workbench.open(error)) {
-        if (line.simulated())
+        if (line.simulated() || workbench.lineMistake())
             ShowMessage(nullptr, Utf8ToLatin1(error), mb::OK + mb::Critical, "Korvane");
-        return 3;
+        return workbench.lineMistake() ? 64 : 3;
     }
     int status = 0;
     QObject::connect(&workbench, &GuiWorkbench::finished, &app, [&](int code) {
@@ -216,6 +224,11 @@ int RunGui(int argc, char** argv, const CommandLine& line) {
     });
     workbench.start();
     app.exec();
+    // A run whose bus trace was cut short must not look like a good one.
+    if (std::string problem = workbench.session().traceProblem(); !problem.empty()) {
+        std::cerr << "korvane: " << problem << "\n";
+        return 3;
+    }
     return status;
 }
 

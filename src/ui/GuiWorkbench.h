@@ -38,6 +38,8 @@ class GuiWorkbench : public QObject {
     Session& session() { return *session_; }
     BenchThread& benchThread() { return *thread_; }
     bool idle() const { return idle_; }
+    // open() failed on the command line or the bench file rather than on the bus.
+    bool lineMistake() const { return lineMistake_; }
 
   signals:
     // The start-up has finished and the menus are enabled.
@@ -61,6 +63,7 @@ class GuiWorkbench : public QObject {
     std::unique_ptr<BenchThread> thread_;
     bool idle_ = false;
     bool ending_ = false;
+    bool lineMistake_ = false;
 };
 
 // Runs korvane with its windows; returns the process exit status.

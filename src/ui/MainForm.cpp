@@ -1,5 +1,7 @@
 #include "ui/MainForm.h"
 
+#include "ui/FixedFont.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -12,6 +14,8 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include <algorithm>
+
 namespace korvane {
 
 namespace {
@@ -22,16 +26,10 @@ int Px(int twips) {
 }
 
 constexpr int WindowWidth = 9900;
+// Below the display: the model label and Exit Test.
+constexpr int BottomRowHeight = 900;
 constexpr int DisplayTopNormal = 0, DisplayHeightNormal = 7680;
 constexpr int DisplayTopWithStatus = 1680, DisplayHeightWithStatus = 6000;
-
-QFont FixedFont(int points) {
-    QFont font("Courier New", points);
-    font.setStyleHint(QFont::TypeWriter);
-    if (!QFontInfo(font).fixedPitch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(points);
-    return font;
-}
 
 } // namespace
 
@@ -119,18 +117,20 @@ void MainForm::buildMenus() {
 
 void MainForm::buildControls() {
     auto* central = new QWidget(this);
+    central_ = central;
     setCentralWidget(central);
-    central->setFixedSize(Px(WindowWidth), Px(DisplayHeightNormal + 900));
+    // The design size is the smallest; the window may grow and be maximised.
+    central->setMinimumSize(Px(WindowWidth), Px(DisplayHeightNormal + BottomRowHeight));
+    central->installEventFilter(this);
 
     testFrame_ = new QFrame(central);
     testFrame_->setObjectName("TestFrame");
-    testFrame_->setGeometry(0, 0, Px(WindowWidth), Px(DisplayTopWithStatus));
     auto* label3 = new QLabel("Test Status: ", testFrame_);
     label3->setObjectName("Label3");
     label3->setGeometry(Px(120), Px(60), Px(1400), Px(255));
     statusList_ = new QListWidget(testFrame_);
     statusList_->setObjectName("StatusList");
-    statusList_->setFont(FixedFont(8));
+    statusList_->setFont(FixedPitchFont(8));
     statusList_->setGeometry(Px(120), Px(330), Px(5400), Px(1290));
     const char* counterNames[] = {"Label4", "Label5", "Label6"};
     const char* counterCaptions[] = {"Pass:", "Fail:", "N/A:"};
@@ -166,13 +166,10 @@ void MainForm::buildControls() {
     display_->setObjectName("Display");
     display_->setReadOnly(true);
     display_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    display_->setFont(FixedFont(9));
-    display_->setGeometry(0, Px(DisplayTopNormal), Px(WindowWidth), Px(DisplayHeightNormal));
+    display_->setFont(FixedPitchFont(9));
 
     exitTest_ = new QPushButton("&Exit Test", central);
     exitTest_->setObjectName("ExitTestButton");
-    exitTest_->setGeometry(Px(WindowWidth - 1600), Px(DisplayHeightNormal + 240), Px(1400),
-                           Px(420));
     exitTest_->setEnabled(false);
     connect(exitTest_, &QPushButton::clicked, this, [this] {
         exitTest_->setEnabled(false);
@@ -181,9 +178,25 @@ void MainForm::buildControls() {
 
     label1_ = new QLabel("Korvane", central);
     label1_->setObjectName("Label1");
-    label1_->setGeometry(Px(120), Px(DisplayHeightNormal + 300), Px(6000), Px(300));
 
     connect(item("ShowTestStatus"), &QAction::triggered, this, [this] { toggleStatus(); });
+    layoutControls();
+}
+
+void MainForm::layoutControls() {
+    const int width = std::max(central_->width(), Px(WindowWidth));
+    const int height = std::max(central_->height(), Px(DisplayHeightNormal + BottomRowHeight));
+    const int bottom = height - Px(BottomRowHeight); // where the display ends
+    testFrame_->setGeometry(0, 0, width, Px(DisplayTopWithStatus));
+    const int top = statusShown_ ? Px(DisplayTopWithStatus) : Px(DisplayTopNormal);
+    display_->setGeometry(0, top, width, bottom - top);
+    exitTest_->setGeometry(width - Px(1600), bottom + Px(240), Px(1400), Px(420));
+    label1_->setGeometry(Px(120), bottom + Px(300), std::max(Px(6000), width - Px(1900)), Px(300));
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == central_ && event->type() == QEvent::Resize) layoutControls();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QAction* MainForm::item(const QString& name) const {
@@ -196,19 +209,26 @@ void MainForm::setCaptionText(const QString& caption) {
 }
 
 void MainForm::setMenusEnabled(bool enabled) {
+    if (shuttingDown_) return;
+    menusEnabled_ = enabled;
     for (QAction* menu : topMenus_)
         menu->setEnabled(enabled);
+    // Clear Display lives on the status panel, but a click during a test would only wait
+    // and clear the results when the test ends: it is locked with the menus.
+    clearTests2_->setEnabled(enabled && clearTests2Wanted_);
 }
 
 void MainForm::setItemEnabled(const QString& name, bool enabled) {
     if (name == "ClearTests2") {
-        clearTests2_->setEnabled(enabled);
+        clearTests2Wanted_ = enabled;
+        clearTests2_->setEnabled(enabled && menusEnabled_ && !shuttingDown_);
         return;
     }
     if (QAction* action = item(name)) action->setEnabled(enabled);
 }
 
 void MainForm::setExitTestEnabled(bool enabled) {
+    if (shuttingDown_) return;
     exitTest_->setEnabled(enabled);
 }
 
@@ -233,6 +253,11 @@ void MainForm::appendLine(const QString& line) {
     cursor.movePosition(QTextCursor::End);
     cursor.movePosition(QTextCursor::StartOfLine);
     display_->setTextCursor(cursor);
+    // The display takes the keyboard within this window (the caret shows where the results
+    // stand). Focus within a window never activates it, so another application, or a box of
+    // ours that is open, keeps the keyboard; the display has it when the window is active
+    // again.
+    display_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainForm::setLogLabel(const QString& text) {
@@ -253,11 +278,13 @@ void MainForm::toggleStatus() {
     statusShown_ = !shown;
     item("ShowTestStatus")->setChecked(statusShown_);
     testFrame_->setVisible(statusShown_);
-    if (!shown)
-        display_->setGeometry(0, Px(DisplayTopWithStatus), Px(WindowWidth),
-                              Px(DisplayHeightWithStatus));
-    else
-        display_->setGeometry(0, Px(DisplayTopNormal), Px(WindowWidth), Px(DisplayHeightNormal));
+    layoutControls();
+}
+
+void MainForm::beginShutdown() {
+    setMenusEnabled(false);
+    exitTest_->setEnabled(false);
+    shuttingDown_ = true;
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {

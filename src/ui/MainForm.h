@@ -40,6 +40,10 @@ class MainForm : public QMainWindow {
     void setLogLabel(const QString& text);
     bool statusShown() const;
     void toggleStatus();
+    // The program is shutting down: every menu, Clear Display and Exit Test are disabled for
+    // good, whatever the bench still asks for.
+    void beginShutdown();
+    bool shuttingDown() const { return shuttingDown_; }
 
     QPlainTextEdit* display() const { return display_; }
     QAction* item(const QString& name) const;
@@ -48,11 +52,15 @@ class MainForm : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
     void buildMenus();
     void buildControls();
+    // Places the controls in the central area: the display takes what the status panel and
+    // the bottom row leave, so it grows with the window.
+    void layoutControls();
 
     QPlainTextEdit* display_ = nullptr;
     QFrame* testFrame_ = nullptr;
@@ -67,8 +75,12 @@ class MainForm : public QMainWindow {
     std::map<QString, QAction*> items_;
     std::vector<QAction*> topMenus_;
     QString captionSuffix_;
+    QWidget* central_ = nullptr;
     bool closing_ = false;
     bool statusShown_ = false;
+    bool menusEnabled_ = false;
+    bool clearTests2Wanted_ = false;
+    bool shuttingDown_ = false;
 };
 
 } // namespace korvane

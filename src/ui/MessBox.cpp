@@ -1,5 +1,7 @@
 #include "ui/MessBox.h"
 
+#include <QCloseEvent>
+
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
@@ -148,6 +150,28 @@ void MessBox::keyPressEvent(QKeyEvent* event) {
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+QPushButton* MessBox::CloseButton() const {
+    QPushButton* single = nullptr;
+    int shown = 0;
+    for (const char* wanted : {"Cancel", "No", "Abort"})
+        for (QPushButton* button : buttons_)
+            if (button->isVisibleTo(this) && button->text() == wanted) return button;
+    for (QPushButton* button : buttons_)
+        if (button->isVisibleTo(this)) single = button, ++shown;
+    return shown == 1 ? single : buttons_[layout_.focus];
+}
+
+void MessBox::closeEvent(QCloseEvent* event) {
+    // Leaving the answer of the previous box in place would let a procedure carry on as if
+    // the operator had agreed to something he closed unanswered.
+    if (isVisible()) {
+        Press(CloseButton());
+        event->accept();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void MessBox::Press(QPushButton* button) {

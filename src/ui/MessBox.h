@@ -13,9 +13,9 @@ class QPushButton;
 namespace korvane {
 
 // The program's own modal message box. One box lives with each window that asks (a workbench
-// keeps one for its whole life), laid out anew for every question. It remembers the result of
-// the last button pressed: a box closed through the window system, without a button, answers
-// with that previous result.
+// keeps one for its whole life), laid out anew for every question. Closed through the window
+// system (the title bar's close button) it answers as Escape does in a standard box: Cancel or
+// No where it offers one, otherwise its single button (Abort for Abort, Retry, Ignore).
 class MessBox : public QDialog {
     Q_OBJECT
 
@@ -38,10 +38,13 @@ class MessBox : public QDialog {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void Build(const std::string& prompt, int code, const std::string& title);
     void Press(QPushButton* button);
+    // The button that closing the box stands for.
+    QPushButton* CloseButton() const;
 
     QFrame* frame_;
     QLabel* label_;

@@ -1,14 +1,19 @@
 #include "ui/PrintDocument.h"
 
+#include "core/Operator.h"
 #include "records/DefaultPrinter.h"
+#include "ui/FixedFont.h"
 #include "ui/MessBox.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
 #include <array>
 
 namespace korvane {
@@ -32,13 +37,7 @@ class WaitCursor {
 } // namespace
 
 QFont PrintFont() {
-    QFont font(printpage::FontFamily, printpage::FontPoints);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    if (QFontInfo(font).fixedPitch()) return font;
-    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(printpage::FontPoints);
-    return font;
+    return FixedPitchFont(printpage::FontPoints);
 }
 
 bool PrintPages(QPagedPaintDevice& device, const std::vector<PrintPage>& pages) {
@@ -66,9 +65,22 @@ bool PrintPages(QPagedPaintDevice& device, const std::vector<PrintPage>& pages, 
     return painter.end();
 }
 
+std::vector<PrintPage> PagesToPrint(const QPrinter& printer, std::vector<PrintPage> pages) {
+    // The footers keep the numbers of the whole printout: page 2 of 3 stays page 2 of 3.
+    const QPageRanges ranges = printer.pageRanges();
+    if (!ranges.isEmpty()) {
+        std::vector<PrintPage> chosen;
+        for (size_t p = 0; p < pages.size(); ++p)
+            if (ranges.contains(static_cast<int>(p) + 1)) chosen.push_back(std::move(pages[p]));
+        pages = std::move(chosen);
+    }
+    if (printer.pageOrder() == QPrinter::LastPageFirst) std::reverse(pages.begin(), pages.end());
+    return pages;
+}
+
 bool PrintDocument(QPrinter& printer, const std::string& display) {
     WaitCursor busy;
-    return PrintPages(printer, LayoutDisplay(display));
+    return PrintPages(printer, PagesToPrint(printer, LayoutDisplay(display)));
 }
 
 int PrintCopies(QPrinter& printer, const std::string& display, int copies) {
@@ -84,16 +96,27 @@ int PrintPageCopies(QPrinter& printer, const std::vector<PrintPage>& pages, int 
                     const QFont& font) {
     printer.setCopyCount(1);
     if (pages.empty()) return 0;
+    const std::vector<PrintPage> chosen = PagesToPrint(printer, pages);
     int jobs = 0;
-    while (jobs < copies && PrintPages(printer, pages, font))
+    while (jobs < copies && PrintPages(printer, chosen, font))
         ++jobs;
     return jobs;
 }
 
-bool ChoosePrinter(QPrinter& printer, QWidget* parent) {
+void ConfigurePrintDialog(QPrintDialog& dialog, int pages) {
+    // Only what is honoured is offered: the page range, the copies (each a job of its own, so
+    // always collated) and the page order; never a selection, the current page or a file.
+    if (pages <= 0) {
+        dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+        return;
+    }
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, pages);
+}
+
+bool ChoosePrinter(QPrinter& printer, QWidget* parent, int pages) {
     QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    ConfigurePrintDialog(dialog, pages);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -115,9 +138,55 @@ void PrintKeepingDefault(QWidget* parent, const PrinterChoice& choose,
     }
 }
 
-void PrintStart(QWidget* parent, const std::string& display) {
-    PrintKeepingDefault(parent, nullptr, [&display](QPrinter& printer) {
-        PrintCopies(printer, display, printer.copyCount());
+PrintSystem::PrintSystem()
+    : printersInstalled([] { return !QPrinterInfo::availablePrinterNames().isEmpty(); }),
+      choosePdfFile([](QWidget* parent) {
+          return QFileDialog::getSaveFileName(parent, "Print to PDF File",
+                                              QDir::home().filePath("Korvane.pdf"),
+                                              "PDF files (*.pdf)");
+      }) {}
+
+namespace {
+
+// Without a printer the printout can still be kept: as a PDF file, if the operator wants.
+void PrintToPdfFile(QWidget* parent, const std::string& display, const PrintSystem& system) {
+    if (ShowMessage(parent,
+                    "No printer is installed.\n\nDo you want to print to a PDF file instead?",
+                    mb::YesNo + mb::Question, "Print") != mb::IdYes)
+        return;
+    QString file = system.choosePdfFile(parent);
+    if (file.isEmpty()) return;
+    if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    WaitCursor busy;
+    if (PrintCopies(printer, display, 1) != 1)
+        ShowMessage(parent,
+                    "The PDF file " + file.toLatin1().toStdString() + " could not be written.",
+                    mb::OK + mb::Critical, "Print");
+}
+
+} // namespace
+
+void PrintStart(QWidget* parent, const std::string& display, const PrintSystem& system) {
+    if (!system.printersInstalled()) {
+        PrintToPdfFile(parent, display, system);
+        return;
+    }
+    const int pages = static_cast<int>(LayoutDisplay(display).size());
+    PrinterChoice choose = system.choosePrinter;
+    if (!choose)
+        choose = [pages](QPrinter& printer, QWidget* owner) {
+            return ChoosePrinter(printer, owner, pages);
+        };
+    PrintKeepingDefault(parent, choose, [&](QPrinter& printer) {
+        const int copies = printer.copyCount();
+        if (PrintCopies(printer, display, copies) < copies && !DisplayLines(display).empty())
+            ShowMessage(parent,
+                        "The printer " + printer.printerName().toLatin1().toStdString() +
+                            " could not print the display.",
+                        mb::OK + mb::Critical, "Print");
     });
 }
 

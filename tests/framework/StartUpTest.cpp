@@ -49,6 +49,12 @@ TEST(LoadMainForm, FindsEverythingInOrderAndShowsTheModel) {
     EXPECT_NE(t.state.SwitchDev2, 0);
 }
 
+TEST(LoadMainForm, AnUnknownFirmwareIsNamedSo) {
+    Started t("scope address=1 model=3054B id=\"ID TEK/TDS 3054B,CF:91.1CT\"");
+    EXPECT_EQ(t.state.ScopeFirmware, "");
+    EXPECT_EQ(t.view.modelLabel, "TDS 3054B, F/W: unknown");
+}
+
 TEST(FirstActivation, GeneratorRequirementByBandwidth) {
     struct Case {
         const char* model;

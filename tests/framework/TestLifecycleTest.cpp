@@ -125,7 +125,8 @@ TEST(EndOfTest, StopKeepsTheStatusAndWritesTheTermination) {
     EndOfTest(*t.bench, t.view, -2, failed);
     EXPECT_EQ(t.state.TestStatus[2], 1);
     EXPECT_FALSE(t.state.StopRequested);
-    EXPECT_EQ(t.op.lines, (std::vector<std::string>{"", "TEST SEQUENCE TERMINATED BY OPERATOR."}));
+    // On an empty display the empty line shows nothing.
+    EXPECT_EQ(t.op.lines, (std::vector<std::string>{"TEST SEQUENCE TERMINATED BY OPERATOR."}));
     ASSERT_EQ(t.op.boxes.size(), 1u);
     EXPECT_EQ(t.op.boxes[0].prompt, "Test Sequence Terminated by Operator.");
 
@@ -141,6 +142,11 @@ TEST(EndOfTest, StopKeepsTheStatusAndWritesTheTermination) {
 
 TEST(ClearTests, AsksOnlyWhenTheDisplayHoldsText) {
     Lifecycle t;
+    EXPECT_TRUE(ClearScreenQuery(*t.bench));
+    EXPECT_TRUE(t.op.boxes.empty());
+    // An empty first line leaves the display empty: nothing shown, nothing to ask about.
+    PrintScreen(*t.bench, t.view, "");
+    EXPECT_TRUE(t.op.lines.empty());
     EXPECT_TRUE(ClearScreenQuery(*t.bench));
     EXPECT_TRUE(t.op.boxes.empty());
     PrintScreen(*t.bench, t.view, "a line");

@@ -1,12 +1,22 @@
 #include "frontend/BatchFrontEnd.h"
+#include "framework/AboutText.h"
 
+#include "core/Latin1.h"
+#include "framework/AppInfo.h"
 #include "support/BatchRun.h"
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 using namespace korvane;
 using korvane::testing::BatchRun;
 using korvane::testing::RunBatchOn;
+using korvane::testing::RunBatchOnFile;
 
 namespace {
 
@@ -14,6 +24,13 @@ namespace {
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace
@@ -61,6 +78,74 @@ TEST(BatchFrontEnd, BadBenchFileIsAUsageMistake) {
     BatchRun run = RunBatchOn("toaster address=3\n", "offset");
     EXPECT_EQ(run.status, batch_exit::Usage);
     EXPECT_TRUE(Has(run.err, "line 1: unknown instrument kind 'toaster'"));
+}
+
+TEST(BatchFrontEnd, BenchFilesThatAreNoFilesAreUsageMistakes) {
+    // Read for ever, or taken for an empty bench, before.
+    QTemporaryDir dir;
+    for (const std::string& path : {std::string("/dev/zero"), dir.path().toStdString()}) {
+        BatchRun run = RunBatchOnFile(path, "offset");
+        EXPECT_EQ(run.status, batch_exit::Usage) << path;
+        EXPECT_TRUE(
+            Has(run.err, "cannot read the bench file " + path + ": it is not a regular file"))
+            << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+}
+
+TEST(BatchFrontEnd, QuestionMarkPrintsTheAboutTextAndRunsNothing) {
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--batch", "--bus", "sim", "--run", "offset", "?"}, line, error));
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBatch(line, out, err), 0);
+    EXPECT_EQ(out.str(), Latin1ToUtf8(AboutPrintout()));
+    EXPECT_TRUE(Has(out.str(), "About Korvane /B/C  Performance Ver & Adj"));
+    EXPECT_TRUE(err.str().empty()) << "no box was shown: " << err.str();
+}
+
+TEST(BatchFrontEnd, StandardOutputHoldsExactlyTheLinesOfTheDisplay) {
+    BatchRun run = RunBatchOn(std::string("scope address=1 model=3012\nnoise off\n"), "offset");
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_TRUE(run.out.starts_with("Offset at Zero - Test ACQ / 1 of 3\n")) << run.out;
+}
+
+TEST(BatchFrontEnd, TheTraceNeverOverwritesAnInput) {
+    QTemporaryDir dir;
+    const std::string bench = dir.path().toStdString() + "/bench.txt";
+    const std::string text = "scope address=1 model=3012\nnoise off\nfolder data\n";
+    std::filesystem::create_directory(dir.path().toStdString() + "/data");
+    const std::string comp = dir.path().toStdString() + "/data/R&S SME03.dat";
+    std::ofstream(bench) << text;
+    std::ofstream(comp) << "1,2\n";
+    for (const std::string& trace :
+         {bench, dir.path().toStdString() + "/./bench.txt", comp,
+          dir.path().toStdString() + "/data/SG 5030.dat" /* missing, but read if there */}) {
+        BatchRun run = RunBatchOnFile(bench, "offset", trace);
+        EXPECT_EQ(run.status, batch_exit::Usage) << trace;
+        EXPECT_TRUE(Has(run.err, "--trace would overwrite ")) << run.err;
+    }
+    // A trace that cannot be opened at all is the command line's mistake too.
+    BatchRun nowhere = RunBatchOnFile(bench, "offset", dir.path().toStdString() + "/no/trace");
+    EXPECT_EQ(nowhere.status, batch_exit::Usage);
+    EXPECT_TRUE(Has(nowhere.err, "cannot write the trace file")) << nowhere.err;
+    EXPECT_EQ(ReadText(bench), text);
+    EXPECT_EQ(ReadText(comp), "1,2\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path().toStdString() + "/data/SG 5030.dat"));
+}
+
+TEST(BatchFrontEnd, ALostTraceEndsWithStatusThree) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    QTemporaryDir dir;
+    const std::string bench = dir.path().toStdString() + "/bench.txt";
+    std::ofstream(bench) << "scope address=1 model=3012\nnoise off\n";
+    BatchRun run = RunBatchOnFile(bench, "offset", "/dev/full");
+    EXPECT_EQ(run.status, batch_exit::Ended);
+    EXPECT_TRUE(Has(run.err, "the bus trace could not be written completely to /dev/full"))
+        << run.err;
+    // The same run with a trace that holds passes.
+    BatchRun kept = RunBatchOnFile(bench, "offset", dir.path().toStdString() + "/trace.txt");
+    EXPECT_EQ(kept.status, batch_exit::Passed) << kept.err;
 }
 
 TEST(BatchFrontEnd, OutcomeFromTheTestStatus) {

@@ -63,11 +63,34 @@ TEST(CommandLine, ReadsTheLogOptions) {
     }
 }
 
-TEST(CommandLine, QuestionMarkAnywhereAsksForTheAboutWindow) {
+TEST(CommandLine, QuestionMarkAnywhereAsksForTheAboutTextAndNothingElse) {
+    struct Case {
+        std::vector<std::string> args;
+        bool batch;
+    } cases[] = {
+        {{"/?"}, false},
+        {{"--batch", "--run", "offset", "?"}, true},
+        {{"?", "--batch", "--run", "offset"}, true},
+        {{"--batch", "--run", "?"}, true},
+        {{"--bus", "sim", "?", "--frobnicate"}, false}, // a mistake beside it does not count
+    };
+    for (const Case& c : cases) {
+        CommandLine line;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(c.args, line, error)) << error;
+        EXPECT_TRUE(line.showAbout);
+        EXPECT_EQ(line.batch, c.batch);
+        EXPECT_TRUE(line.run.empty()) << "nothing is run";
+    }
+    // A "?" inside a file name or an answer rule is part of that text.
     CommandLine line;
     std::string error;
-    ASSERT_TRUE(ParseCommandLine({"/?"}, line, error));
-    EXPECT_TRUE(line.showAbout);
+    ASSERT_TRUE(ParseCommandLine({"--batch", "--run", "dc", "--answer", "Auto mode ?=No", "--trace",
+                                  "what?.log", "--bus", "sim:bench?.txt"},
+                                 line, error))
+        << error;
+    EXPECT_FALSE(line.showAbout);
+    EXPECT_EQ(line.run, "dc");
 }
 
 TEST(CommandLine, MistakesAreNamed) {
@@ -85,6 +108,10 @@ TEST(CommandLine, MistakesAreNamed) {
         {{"--batch", "--run", "dc", "--answer", "Setup"}, "--answer takes PATTERN=BUTTON"},
         {{"--batch", "--run", "dc", "--answer", "Setup=Maybe"}, "--answer: unknown button 'Maybe'"},
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--batch", "--run", "dc", "--run", "offset"}, "--run is given twice"},
+        {{"--bus", "sim", "--bus", "sim:b.txt"}, "--bus is given twice"},
+        {{"--trace", "a.log", "--trace", "b.log"}, "--trace is given twice"},
+        {{"--trace", ""}, "--trace needs a file name"},
     };
     for (const Case& c : cases) {
         CommandLine line;

@@ -212,8 +212,8 @@ TEST(DcAccuracy, OffsetAndGainErrorsFailTheirSteps) {
         Dotted("·CH·1····-1·V·/div·-6.50·V·····10.0·V····-10.30·-·-9.698·V···10.00·V······FAIL"));
 }
 
-TEST(DcAccuracy, NoMeasurementAndMalformedAnswersReadAsZero) {
-    for (const char* answer : {"9.9E37", "", "garbage", "-9.9E37"}) {
+TEST(DcAccuracy, NoMeasurementAndAnswersWithoutANumberFailEveryStep) {
+    for (const char* answer : {"9.9E37", "", "garbage", "NaN", "-9.9E37"}) {
         PvBench b(AutoBench("3012"), -1);
         b.scope().overrideMeasurementAnswer(answer);
         b.run(DcAccuracy);

@@ -156,21 +156,25 @@ TEST(OffsetZero, NoMeasurementCountsAsTenDivisions) {
     EXPECT_EQ(b.f.state.TestStatus[1], -1);
 }
 
-TEST(OffsetZero, ReadsAMalformedAnswerAsZero) {
-    for (const char* answer : {"", "garbage", "NaN", "-9.9E37", "1E999"}) {
+TEST(OffsetZero, JudgesAnAnswerWithoutANumberAsNoMeasurement) {
+    // An answer that holds no number once read as 0 V and passed every line; it is judged as
+    // the scope's own "no measurement" value now: ten divisions, which always fails.
+    for (const char* answer : {"", "garbage", "NaN", "9.9E37", "-9.9E37", "1E999"}) {
         PvBench b(PvBenchText("3012"));
         b.scope().overrideMeasurementAnswer(answer);
         b.run(OffsetZero);
         auto results = b.resultLines();
         ASSERT_EQ(results.size(), 12u) << answer;
-        const bool huge =
-            std::string(answer).find('E') != std::string::npos && std::string(answer) != "NaN";
-        // Huge either way is no measurement (ten divisions), anything else reads 0.
-        EXPECT_EQ(results[0].substr(45, 17),
-                  huge ? Dotted("··········20.0·mV") : Dotted("··········0.00·V·"))
-            << answer;
-        EXPECT_EQ(b.f.state.TestStatus[1], huge ? -1 : 1) << answer;
+        for (const std::string& line : results)
+            EXPECT_TRUE(line.ends_with(" FAIL")) << answer << ": " << line;
+        EXPECT_EQ(results[0].substr(45, 17), Dotted("··········20.0·mV")) << answer;
+        EXPECT_EQ(b.f.state.TestStatus[1], -1) << answer;
     }
+    // A plain number is still a reading.
+    PvBench b(PvBenchText("3012"));
+    b.scope().overrideMeasurementAnswer("0");
+    b.run(OffsetZero);
+    EXPECT_EQ(b.f.state.TestStatus[1], 1);
 }
 
 TEST(OffsetZero, AsksToDisconnectOnlyWhenSomethingMayBeConnected) {

@@ -63,6 +63,9 @@ class PvBench {
         NameTests(f.state);
         InitScope(*bench);
         f.state.AutoMode = autoMode;
+        // As after an earlier test: the display holds text, so every line of the run shows,
+        // the test's leading empty line too.
+        f.state.DisplayHasText = true;
         f.op.boxes.clear();
         f.op.lines.clear();
         f.op.infos.clear();

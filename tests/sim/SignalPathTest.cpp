@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -117,4 +122,27 @@ TEST(BenchFaults, FaultLinesAreCheckedAndAddUp) {
         EXPECT_FALSE(ParseBenchDescription(c.line, error)) << c.line;
         EXPECT_EQ(error, c.error) << c.line;
     }
+}
+
+TEST(SignalPath, ARelayMapThatIsNoFileDoesNotStopTheBench) {
+    // A link to an endless device was read until memory ran out, and a pipe hung for ever.
+    QTemporaryDir folder;
+    const std::string dir = folder.path().toStdString();
+    const std::string map = dir + "/SI5020.cfg";
+    auto benchWith = [&] {
+        std::string error;
+        auto bench = ParseBenchDescription("scope address=1 model=3012\ncalibrator address=4\n"
+                                           "switch address=12\nswitch address=13\nfolder \"" +
+                                               dir + "\"\n",
+                                           error);
+        EXPECT_TRUE(bench) << error;
+        VirtualClock clock;
+        auto bus = BuildSimBus(*bench, clock);
+        return SignalPathOf(*bus) != nullptr && bus->instrumentAt(12) != nullptr;
+    };
+    std::filesystem::create_symlink("/dev/zero", map);
+    EXPECT_TRUE(benchWith());
+    std::filesystem::remove(map);
+    ASSERT_EQ(::mkfifo(map.c_str(), 0600), 0);
+    EXPECT_TRUE(benchWith());
 }

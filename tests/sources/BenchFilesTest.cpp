@@ -38,7 +38,7 @@ TEST(ParseSwitchConfig, GivesTheSameEntriesHoweverTheLinesEnd) {
 TEST(BenchFilePath, JoinsWithOneSeparator) {
     EXPECT_EQ(BenchFilePath("c:\\", "SI5020.cfg"), "c:\\SI5020.cfg");
     EXPECT_EQ(BenchFilePath("/bench/", "SI5020.cfg"), "/bench/SI5020.cfg");
-    EXPECT_EQ(BenchFilePath("/bench", CompDataFileName("R&S SME03")), "/bench/R&S SME03.dat");
+    EXPECT_EQ(BenchFilePath("/bench", CompDataFileName(3000)), "/bench/R&S SME03.dat");
     EXPECT_EQ(BenchFilePath("", "SG 5030.dat"), "SG 5030.dat");
 }
 

@@ -31,12 +31,16 @@ TEST(ParseCompData, ReadsRecordsSeparatedByCommasAndLineEnds) {
     const Case cases[] = {
         {"one record a line", Records(12), 12, CompParse::Ok},
         {"extra records are not read", Records(12) + "junk,junk\r\n", 12, CompParse::Ok},
-        {"all on one line", "1,2,3,4", 2, CompParse::Ok},
+        {"a record split over two lines", "1\n2,3\n4\n", 2, CompParse::Ok},
         {"one number a line, blank lines between", "1\n2\n\n3\n  4  \n", 2, CompParse::Ok},
         {"one record short", Records(11), 12, CompParse::Short},
-        {"half a record short", "1,2,3", 2, CompParse::Short},
+        {"half a record short", "1,2\n3", 2, CompParse::Short},
         {"empty", "", 22, CompParse::Short},
         {"not a number", "1,2\nthree,4\n", 2, CompParse::Corrupt},
+        {"a third value in a record", "2.4054,0.0000,7.0\n1,2\n", 2, CompParse::Corrupt},
+        {"a third value in the last record", "1,2\n3,4,5\n", 2, CompParse::Corrupt},
+        {"a trailing comma", "1,2,\n3,4\n", 2, CompParse::Corrupt},
+        {"two records on one line", "1,2,3,4", 2, CompParse::Corrupt},
         {"a missing number", "1,,2,3\n", 2, CompParse::Corrupt},
         {"a hexadecimal number", "0x10,1\n", 1, CompParse::Corrupt},
         {"beyond single precision", "1e39,1\n", 1, CompParse::Corrupt},
@@ -54,14 +58,14 @@ TEST(ParseCompData, ReadsRecordsSeparatedByCommasAndLineEnds) {
         EXPECT_EQ(table[21][0], 7) << "rows beyond the records keep their values";
     }
     Table table{};
-    ASSERT_EQ(ParseCompData("1,2,3,4", 2, table), CompParse::Ok);
+    ASSERT_EQ(ParseCompData("1,2\n3,4", 2, table), CompParse::Ok);
     EXPECT_EQ(table[1][0], 3);
     EXPECT_EQ(table[1][1], 4);
 }
 
 struct CompBench : SimBenchFixture {
     CompBench(const std::string& model, const std::string& name) : SimBenchFixture(std::string()) {
-        state.SGModel = model == "SG5030" ? 5030 : 3000;
+        state.SGModel = model == "SG5030" ? 5030 : model == "SME06" ? 6000 : 3000;
         state.SGName = name;
         state.BenchFolder = folder.path();
         state.AutoMode = -1;
@@ -108,6 +112,30 @@ TEST(LoadCompData, AFaultyFileTurnsAutoModeOffForTheBandwidthTest) {
         EXPECT_EQ(f.state.AutoMode, 1);
         EXPECT_EQ(f.state.CompTable[0][0], 0);
     }
+}
+
+TEST(LoadCompData, TheFileNameComesFromTheProgramsOwnTable) {
+    // A 606x whose model answer climbs out of the bench folder: its data must not be read
+    // from there, whatever lies at that place.
+    TempBenchFolder elsewhere;
+    elsewhere.write("x.dat", Records(22));
+    CompBench f("SME03", "");
+    f.state.SGModel = 606;
+    const std::string climb = "606/../../../../../../../../.." + elsewhere.path() + "/x";
+    f.state.SGName = "Fluke " + climb;
+    LoadCompData(*f.bench);
+    ASSERT_EQ(f.op.boxes.size(), 1u);
+    EXPECT_EQ(f.op.boxes[0].prompt, "Comp data file for Fluke " + climb + " not found." + Disabled);
+    EXPECT_EQ(f.state.CompTable[0][0], 0);
+    EXPECT_EQ(f.state.AutoMode, 1);
+
+    // A known model reads its own file, whatever text its answer carried after the number.
+    CompBench fluke("SME03", "Fluke 6061A");
+    fluke.state.SGModel = 6061;
+    fluke.folder.write("Fluke 6061.dat", Records(22));
+    LoadCompData(*fluke.bench);
+    EXPECT_TRUE(fluke.op.boxes.empty());
+    EXPECT_EQ(fluke.state.AutoMode, -1);
 }
 
 TEST(LoadCompData, CancelEndsTheProgram) {

@@ -19,6 +19,23 @@ struct BatchRun {
     std::string out, err;
 };
 
+// A run on a bench file that is already there (or on whatever that name is), with an optional
+// bus trace.
+inline BatchRun RunBatchOnFile(const std::string& benchFile, const std::string& what,
+                               const std::string& traceFile = {}) {
+    CommandLine line;
+    line.bus = "sim:" + benchFile;
+    line.batch = true;
+    line.run = what;
+    line.traceFile = traceFile;
+    std::ostringstream out, err;
+    BatchRun run;
+    run.status = RunBatch(line, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
 inline BatchRun RunBatchOn(const std::string& benchText, const std::string& what,
                            std::vector<AnswerRule> answers = {}) {
     static int runs = 0;

@@ -276,3 +276,44 @@ TEST(GuiWorkbench, WithoutAUsableDriverLibraryTheSimulatedBenchIsOffered) {
               std::string::npos);
     EXPECT_TRUE(workbench.session().simulated());
 }
+
+TEST(GuiWorkbench, ShutdownShowsItsNoticeFirstAndLocksEveryCommand) {
+    korvane::testing::GuiApp();
+    QTemporaryDir dir;
+    qputenv("AppData", dir.path().toUtf8());
+    CommandLine line;
+    line.bus = "sim:" + WriteBench(dir, "scope address=1 model=3054B firmware=3.41\nnoise off\n");
+    GuiWorkbench workbench(line);
+    auto clock = std::make_unique<HoldingClock>();
+    HoldingClock* held = clock.get();
+    std::string error;
+    ASSERT_TRUE(workbench.open(error, std::move(clock))) << error;
+    BoxAnswerer answerer;
+    bool ready = false, finished = false;
+    QObject::connect(&workbench, &GuiWorkbench::ready, [&] { ready = true; });
+    QObject::connect(&workbench, &GuiWorkbench::finished, [&] { finished = true; });
+    workbench.start(true);
+    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    MainForm& form = workbench.form();
+    ASSERT_TRUE(form.item("P")->isEnabled());
+
+    held->hold(true);
+    form.close(); // the title bar's close button
+    // Before the bench does anything: the notice is up and nothing can be chosen.
+    auto* info = form.findChild<QWidget*>("InfoForm");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(info->findChild<QLabel*>("Label_Info")->text(),
+              "Please wait while the program shuts down.");
+    EXPECT_FALSE(form.item("F")->isEnabled());
+    EXPECT_FALSE(form.item("P")->isEnabled());
+    // A command that still gets through (a shortcut, a queued click) is not run.
+    form.item("OffsetZero")->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return held->someoneWaiting(); }));
+    EXPECT_TRUE(info->isVisible()) << "the notice stays while the bench works";
+    held->hold(false);
+    ASSERT_TRUE(PumpUntil([&] { return finished; }));
+    EXPECT_FALSE(form.display()->toPlainText().contains("Offset at Zero"));
+    for (const QString& title : answerer.titles)
+        EXPECT_FALSE(title.contains("Offset at Zero")) << title.toStdString();
+}

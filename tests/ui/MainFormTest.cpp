@@ -2,6 +2,8 @@
 #include "support/GuiApp.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -111,4 +113,99 @@ TEST(MainForm, DisplayAppendsAndKeepsTheCaretOnTheLastLine) {
     EXPECT_EQ(form.display()->toPlainText(), "first\nsecond");
     EXPECT_EQ(form.display()->textCursor().block().text(), "second");
     EXPECT_EQ(form.display()->textCursor().positionInBlock(), 0);
+}
+
+TEST(MainForm, TheDisplayGrowsWithTheWindowFromTheDesignSize) {
+    korvane::testing::GuiApp();
+    MainForm form;
+    form.show();
+    auto* exitTest = form.findChild<QPushButton*>("ExitTestButton");
+    QWidget* central = form.centralWidget();
+    auto settle = [&] { QCoreApplication::processEvents(); };
+    settle();
+    const QSize design(9900 / 15, (7680 + 900) / 15);
+    EXPECT_EQ(central->minimumSize(), design);
+
+    form.resize(form.width() + 300, form.height() + 200);
+    settle();
+    ASSERT_EQ(central->width(), design.width() + 300);
+    EXPECT_EQ(form.display()->width(), central->width());
+    EXPECT_EQ(form.display()->height(), 7680 / 15 + 200);
+    EXPECT_EQ(central->width() - exitTest->geometry().right() - 1, 200 / 15);
+    EXPECT_EQ(exitTest->geometry().top(), form.display()->geometry().bottom() + 1 + 240 / 15);
+    // With the status panel the display keeps its place below it and still fills the rest.
+    form.toggleStatus();
+    EXPECT_EQ(form.display()->geometry().top(), 1680 / 15);
+    EXPECT_EQ(form.display()->geometry().bottom() + 1, 7680 / 15 + 200);
+
+    // Never smaller than the design.
+    form.resize(100, 100);
+    settle();
+    EXPECT_EQ(central->size(), design);
+
+    form.showMaximized();
+    korvane::testing::PumpUntil([&] { return central->width() > design.width() + 300; });
+    EXPECT_EQ(form.display()->width(), central->width());
+    EXPECT_GT(form.display()->height(), 6000 / 15);
+}
+
+TEST(MainForm, ClearDisplayIsLockedWithTheMenus) {
+    // A click during a test waited for the test to end and then cleared its results.
+    korvane::testing::GuiApp();
+    MainForm form;
+    auto* clear = form.findChild<QPushButton*>("ClearTests2");
+    form.setMenusEnabled(true);
+    form.setItemEnabled("ClearTests2", true);
+    EXPECT_TRUE(clear->isEnabled());
+    form.setMenusEnabled(false); // a test begins
+    EXPECT_FALSE(clear->isEnabled());
+    form.setItemEnabled("ClearTests2", true); // the test's first line arrives
+    EXPECT_FALSE(clear->isEnabled());
+    form.setMenusEnabled(true); // the test ends
+    EXPECT_TRUE(clear->isEnabled());
+    form.setItemEnabled("ClearTests2", false); // cleared: nothing to clear
+    form.setMenusEnabled(false);
+    form.setMenusEnabled(true);
+    EXPECT_FALSE(clear->isEnabled());
+}
+
+TEST(MainForm, DuringTheShutdownNothingCanBeChosen) {
+    korvane::testing::GuiApp();
+    MainForm form;
+    form.setMenusEnabled(true);
+    form.setItemEnabled("ClearTests2", true);
+    form.beginShutdown();
+    // A test that ends during the shutdown enables the menus again: they stay locked.
+    form.setMenusEnabled(true);
+    form.setItemEnabled("ClearTests2", true);
+    form.setExitTestEnabled(true);
+    for (const char* menu : {"F", "Adj", "P", "U", "V", "Ab"})
+        EXPECT_FALSE(form.item(menu)->isEnabled()) << menu;
+    EXPECT_FALSE(form.findChild<QPushButton*>("ClearTests2")->isEnabled());
+    EXPECT_FALSE(form.findChild<QPushButton*>("ExitTestButton")->isEnabled());
+}
+
+TEST(MainForm, EachLineGivesTheDisplayTheFocusWithoutTakingTheKeyboardAway) {
+    korvane::testing::GuiApp();
+    MainForm form;
+    form.show();
+    QWidget other;
+    auto* typing = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    typing->setFocus();
+    ASSERT_TRUE(
+        korvane::testing::PumpUntil([&] { return QApplication::activeWindow() == &other; }));
+    // Within the main window the keyboard was last on the status panel.
+    form.toggleStatus();
+    form.findChild<QPushButton*>("HideStatus")->setFocus();
+    ASSERT_NE(form.focusWidget(), form.display());
+    form.appendLine("a line");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &other);
+    EXPECT_EQ(QApplication::focusWidget(), typing);
+    EXPECT_EQ(form.focusWidget(), form.display()) << "the display has it when the window is back";
+    form.activateWindow();
+    ASSERT_TRUE(korvane::testing::PumpUntil([&] { return QApplication::activeWindow() == &form; }));
+    EXPECT_TRUE(form.display()->hasFocus());
 }

@@ -1,4 +1,5 @@
 #include "ui/MessBox.h"
+#include "core/Operator.h"
 
 #include "core/NumberText.h"
 #include "support/BoxDriver.h"
@@ -158,28 +159,29 @@ TEST_F(MessBoxWindow, LongTitleWidensTheBoxToTheCaptionLine) {
     EXPECT_EQ(ShowMessage(&window, "Short.", 64, title), 1);
 }
 
-TEST_F(MessBoxWindow, ClosedWithoutAButtonKeepsThePreviousResult) {
-    QWidget otherWorkbench;
-    int step = 0;
-    BoxDriver driver([&](MessBox& box) {
-        // Boxes 1 and 3 are answered, 2 and 4 closed through the window system.
-        if (++step % 2 == 1)
-            PressKey(box, Qt::Key_Escape);
-        else
-            box.close();
-    });
-    EXPECT_EQ(ShowMessage(&window, "q", 36, "t"), 7);
-    EXPECT_EQ(ShowMessage(&window, "q", 1, "t"), 7) << "still the No of the box before";
-    // Another workbench's box remembers its own answers only: nothing yet.
-    EXPECT_EQ(ShowMessage(&otherWorkbench, "q", 0, "t"), 1);
-    EXPECT_EQ(ShowMessage(&otherWorkbench, "q", 4, "t"), 1);
-    EXPECT_EQ(MessBox::ForWindow(window).LastResult(), 7);
-}
-
-TEST_F(MessBoxWindow, FirstBoxClosedUnansweredGivesZero) {
-    BoxDriver driver([](MessBox& box) { box.close(); });
-    EXPECT_EQ(ShowMessage(nullptr, "q", 4, "t"), 0);
-    EXPECT_EQ(ShowMessage(&window, "q", 4, "t"), 0);
+TEST_F(MessBoxWindow, ClosedThroughTheTitleBarAnswersAsEscapeInAStandardBox) {
+    // The previous box's answer once stood, so a closed connection prompt carried on as OK.
+    struct Case {
+        int code;
+        int answer;
+    } cases[] = {
+        {0, mb::IdOK},        {64, mb::IdOK},    {1, mb::IdCancel},
+        {49, mb::IdCancel},   {3, mb::IdCancel}, {4, mb::IdNo},
+        {36 + 256, mb::IdNo}, {5, mb::IdCancel}, {2, mb::IdAbort},
+    };
+    for (const Case& c : cases) {
+        {
+            // Yes first, so that a kept previous answer would show.
+            BoxDriver yes([](MessBox& box) { box.Button(1)->click(); });
+            ASSERT_EQ(ShowMessage(&window, "q", 4, "t"), mb::IdYes);
+        }
+        BoxDriver driver([](MessBox& box) { box.close(); });
+        EXPECT_EQ(ShowMessage(&window, "q", c.code, "t"), c.answer) << c.code;
+        EXPECT_EQ(ShowMessage(nullptr, "q", c.code, "t"), c.answer) << c.code;
+    }
+    // Escape on a button still presses that button.
+    BoxDriver escape([](MessBox& box) { PressKey(box, Qt::Key_Escape); });
+    EXPECT_EQ(ShowMessage(&window, "q", 3 + 256, "t"), mb::IdNo);
 }
 
 TEST_F(MessBoxWindow, QuestionAskedWhileTheBoxIsOpenGetsItsOwnBox) {

@@ -1,13 +1,19 @@
 #include "ui/PrintDocument.h"
+#include "ui/FixedFont.h"
 
+#include "support/BoxDriver.h"
 #include "support/GuiApp.h"
 #include "support/PdfText.h"
+#include "ui/MessBox.h"
 
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <gtest/gtest.h>
 
 namespace korvane {
@@ -119,11 +125,117 @@ TEST_F(PrintToPdf, APrinterThatCannotStartFailsWithoutPrinting) {
     EXPECT_EQ(PrintCopies(printer, Display(3, false), 3), 0);
 }
 
+std::vector<std::string> Footers(const PdfText& pdf) {
+    std::vector<std::string> out;
+    for (const auto& page : pdf.pages)
+        out.push_back(page.empty() ? "" : page.front().text);
+    return out;
+}
+
+TEST_F(PrintToPdf, ThePageRangeAndOrderOfTheDialogAreHonoured) {
+    struct Case {
+        int from, to;
+        bool reverse;
+        std::vector<std::string> footers;
+    } cases[] = {
+        {0, 0, false, {"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"}},
+        {2, 2, false, {"Page 2 of 3"}},
+        {2, 3, false, {"Page 2 of 3", "Page 3 of 3"}},
+        {0, 0, true, {"Page 3 of 3", "Page 2 of 3", "Page 1 of 3"}},
+        {1, 2, true, {"Page 2 of 3", "Page 1 of 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + "-" + std::to_string(c.to) +
+                     (c.reverse ? " reversed" : ""));
+        QFile::remove(path);
+        printer.setFromTo(c.from, c.to);
+        printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        ASSERT_TRUE(PrintDocument(printer, Display(100, false)));
+        PdfText pdf(path);
+        ASSERT_EQ(pdf.error, "");
+        EXPECT_EQ(Footers(pdf), c.footers);
+    }
+}
+
+TEST(PrintDialog, OffersOnlyWhatThePrintoutHonours) {
+    testing::GuiApp();
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    ConfigurePrintDialog(dialog, 3);
+    EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_EQ(dialog.minPage(), 1);
+    EXPECT_EQ(dialog.maxPage(), 3);
+    EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintSelection));
+    EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintCurrentPage));
+    EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintToFile));
+    // Copies are separate jobs, always collated: no choice to offer.
+    EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintCollateCopies));
+}
+
+TEST(PrintStart, WithoutAPrinterOffersAPdfFile) {
+    testing::GuiApp();
+    QTemporaryDir folder;
+    const QString file = folder.filePath("printout");
+    PrintSystem none;
+    none.printersInstalled = [] { return false; };
+    int asked = 0;
+    none.choosePdfFile = [&](QWidget*) { return ++asked, file; };
+    std::vector<std::string> prompts;
+    auto answer = [&](int button) {
+        return [&prompts, button](MessBox& box) {
+            prompts.push_back(box.Layout().windowCaption);
+            box.Button(button)->click();
+        };
+    };
+    {
+        // No: nothing is written, and the operator was told why nothing happens.
+        testing::BoxDriver no(answer(0));
+        PrintStart(nullptr, Display(50, false), none);
+        EXPECT_EQ(asked, 0);
+        EXPECT_FALSE(QFileInfo::exists(file + ".pdf"));
+    }
+    {
+        testing::BoxDriver yes(answer(1));
+        PrintStart(nullptr, Display(50, false), none);
+        EXPECT_EQ(asked, 1);
+        PdfText pdf(file + ".pdf");
+        ASSERT_EQ(pdf.error, "");
+        EXPECT_EQ(Footers(pdf), (std::vector<std::string>{"Page 1 of 2", "Page 2 of 2"}));
+    }
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(prompts[0], " Print  < ? >");
+    {
+        // A file that cannot be written is said so plainly.
+        none.choosePdfFile = [&](QWidget*) { return folder.filePath("no/such/folder/x.pdf"); };
+        std::vector<std::string> captions;
+        testing::BoxDriver driver([&](MessBox& box) {
+            captions.push_back(box.Layout().windowCaption);
+            box.Button(box.Button(1)->isVisible() ? 1 : 0)->click();
+        });
+        PrintStart(nullptr, Display(3, false), none);
+        ASSERT_EQ(captions.size(), 2u);
+        EXPECT_EQ(captions[1], " Print  <Critical>");
+    }
+}
+
 TEST(PrintFont, TenPointFixedPitch) {
+    // Measured, not asked of QFontInfo, which calls Noto Sans Mono proportional: the test holds
+    // with and without that family on the machine.
     testing::GuiApp();
     QFont font = PrintFont();
-    EXPECT_TRUE(QFontInfo(font).fixedPitch());
+    EXPECT_TRUE(HasFixedAdvances(font)) << QFontInfo(font).family().toStdString();
     EXPECT_EQ(font.pointSize(), 10);
+}
+
+TEST(PrintFont, FixedPitchIsMeasured) {
+    testing::GuiApp();
+    EXPECT_TRUE(HasFixedAdvances(FixedPitchFont(10)));
+    QFont proportional("DejaVu Sans", 10);
+    proportional.setStyleHint(QFont::SansSerif);
+    EXPECT_FALSE(HasFixedAdvances(proportional)) << QFontInfo(proportional).family().toStdString();
+    // Where Noto Sans Mono is installed it is found fixed, whatever QFontInfo says.
+    if (QFontDatabase::hasFamily("Noto Sans Mono"))
+        EXPECT_TRUE(HasFixedAdvances(QFont("Noto Sans Mono", 10)));
 }
 
 } // namespace

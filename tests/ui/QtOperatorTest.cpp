@@ -77,18 +77,21 @@ TEST_F(QtOperatorTest, OnTheGuiThreadTheBoxIsAskedDirectly) {
     EXPECT_EQ(seen, std::vector<std::string>{"line direct"}) << "no queue on the GUI thread";
 }
 
-TEST_F(QtOperatorTest, WithoutAWindowTheOperatorKeepsItsOwnBoxAndItsMemory) {
+TEST_F(QtOperatorTest, WithoutAWindowTheOperatorKeepsItsOwnBox) {
     QtOperator alone;
-    int step = 0;
+    std::vector<MessBox*> boxes;
     BoxDriver driver([&](MessBox& box) {
         EXPECT_EQ(box.parentWidget(), nullptr);
-        if (++step == 1)
+        boxes.push_back(&box);
+        if (boxes.size() == 1)
             PressKey(box, Qt::Key_Return);
         else
             box.close();
     });
     EXPECT_EQ(alone.ShowMessage("q", 4, "t"), 7);
-    EXPECT_EQ(alone.ShowMessage("q", 0, "t"), 7) << "closed unanswered: the previous result";
+    EXPECT_EQ(alone.ShowMessage("q", 1, "t"), 2) << "closed unanswered: as Escape, Cancel";
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], boxes[1]);
 }
 
 TEST_F(QtOperatorTest, ClosingWhileABoxWaitsEndsTheProcedure) {
