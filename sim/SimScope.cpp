@@ -166,9 +166,29 @@ std::string SimScope::identification() const {
     return "ID TEK/" + model_ + ",CF:91.1CT FV:v" + firmware_ + " TDS3FFT:v1.00 TDS3TRG:v1.00";
 }
 
+namespace {
+// What restarts the acquisition when it changes: the acquisition mode and count and every
+// channel's vertical settings.
+std::string AcquisitionState(const ScopeSettings& s) {
+    std::string state = s.acquireMode + "/" + std::to_string(s.averages);
+    for (const ScopeChannel& ch : s.channels)
+        state += "/" + ch.coupling + std::to_string(ch.scale) + std::to_string(ch.offset) +
+                 std::to_string(ch.position) + ch.bandwidth + (ch.inverted ? "I" : "") +
+                 ch.impedance + (ch.displayed ? "D" : "");
+    return state;
+}
+} // namespace
+
 void SimScope::receive(const std::string& message, double now) {
     now_ = now;
+    const std::string before = AcquisitionState(settings_);
     commands_.execute(message);
+    if (AcquisitionState(settings_) != before) averageStart_ = std::max(now_, busyUntil_);
+}
+
+bool SimScope::averageSettled() const {
+    return settings_.acquireMode == "AVERAGE" &&
+           now_ - averageStart_ + 1e-9 >= settings_.averages / AcquisitionsPerSecond;
 }
 
 } // namespace korvane::sim

@@ -72,6 +72,11 @@ class SimScope : public SimInstrument {
     // Virtual seconds of the slow operations.
     static constexpr double ResetSeconds = 1.5;
     static constexpr double FactorySeconds = 20.0;
+    // Waveforms acquired per second: an average of N needs N / AcquisitionsPerSecond seconds
+    // after the last change of the vertical or acquisition settings before it has settled.
+    static constexpr double AcquisitionsPerSecond = 10.0;
+    // The converter: 8 bits, 25 levels per division.
+    static constexpr double LevelsPerDivision = 25.0;
 
     SimScope(std::string model, std::string firmware);
 
@@ -135,6 +140,8 @@ class SimScope : public SimInstrument {
     // The mean level at the channel's screen in volts, noise included; nullopt when the trace
     // is off the screen.
     std::optional<double> channelMean(int number);
+    // True once the average of the requested number of acquisitions has settled.
+    bool averageSettled() const;
 
     std::string model_;
     std::string firmware_;
@@ -145,6 +152,7 @@ class SimScope : public SimInstrument {
     ScopeStatus status_;
     double now_ = 0;
     double busyUntil_ = 0;
+    double averageStart_ = 0; // when the acquisition last restarted
     int resets_ = 0;
     int factoryResets_ = 0;
     std::vector<std::string> unknown_;

@@ -5,9 +5,11 @@
 #include <cmath>
 
 // The measurement system of the simulated oscilloscope. The mean is measured from what the
-// signal path puts on the input, through the channel's coupling, gain, inversion and offset
-// faults, with noise that the channel's bandwidth limit and averaging lower. A trace that
-// leaves the screen cannot be measured: the scope then answers 9.9E37.
+// signal path puts on the input, through the channel's coupling, gain, inversion, offset and
+// position and its faults, to the 8-bit converter (25 levels a division). Noise is lowered by
+// the bandwidth limit, and by averaging once the average has settled; until then a reading is
+// that of one acquisition, on the converter's levels. A trace more than five divisions from the
+// centre cannot be measured: the scope then answers 9.9E37.
 
 namespace korvane::sim {
 
@@ -36,13 +38,19 @@ std::optional<double> SimScope::channelMean(int number) {
     double level = input * (1.0 + fault.gainPercent / 100.0);
     if (ch->inverted) level = -level;
     level += fault.offsetVolts;
-    double sigma = SampleNoiseDivisions * ch->scale * BandwidthFactor(ch->bandwidth);
-    if (settings_.acquireMode == "AVERAGE")
-        sigma /= std::sqrt(static_cast<double>(settings_.averages));
-    level += noise_.gaussian(sigma);
-    const double divisions = (level - ch->offset) / ch->scale + ch->position;
+    // Where the trace is on the screen, in divisions from the centre.
+    double divisions = (level - ch->offset) / ch->scale + ch->position + fault.offsetDivisions;
+    double sigma = SampleNoiseDivisions * BandwidthFactor(ch->bandwidth);
+    if (averageSettled()) {
+        // The noise dithers the converter, so a settled average reads between its levels.
+        divisions += noise_.gaussian(sigma / std::sqrt(static_cast<double>(settings_.averages)));
+    } else {
+        // One acquisition: sample noise, and the value on one of the converter's levels.
+        divisions += noise_.gaussian(sigma);
+        divisions = std::round(divisions * LevelsPerDivision) / LevelsPerDivision;
+    }
     if (!(std::fabs(divisions) <= ScreenDivisions)) return std::nullopt;
-    return level;
+    return (divisions - ch->position) * ch->scale + ch->offset;
 }
 
 double SimScope::measuredValue(int measurement) {

@@ -25,7 +25,7 @@ struct DcBench {
     SignalPath& path() { return *SignalPathOf(*f.bus); }
     std::vector<std::string> send(int address, const std::string& message) {
         SimInstrument* inst = f.bus->instrumentAt(address);
-        inst->receive(message, 0);
+        inst->receive(message, f.clock.now());
         std::vector<std::string> answers;
         while (inst->hasOutput()) {
             answers.push_back(inst->frontOutput());
@@ -34,6 +34,11 @@ struct DcBench {
         return answers;
     }
     std::string value() { return send(1, "MEASU:MEAS1:VAL?").at(0); }
+    // Averages and waits until the average has settled.
+    void average(int count = 16) {
+        send(1, "ACQ:MODE AVE;NUMAV " + std::to_string(count));
+        f.clock.advance(count / SimScope::AcquisitionsPerSecond);
+    }
     int errors() { return std::stoi(send(1, "*ESR?").at(0)); }
 
     korvane::testing::SimBenchFixture f;
@@ -94,13 +99,59 @@ TEST(ScopeDcPath, FaultsShiftAndScaleTheirChannelOnly) {
     b.send(12, "INIT;CLOSE A1,A2,B1");
     b.send(13, "INIT;CLOSE A2");
     b.send(1, "SEL:CH2 ON;CH1:SCA 1;CH2:SCA 1");
+    b.average();
     EXPECT_EQ(b.value(), "2.00000E+00");
     b.send(1, "MEASU:MEAS1:SOU CH2");
     // 2 V x 1.015 + 3 mV + 1 mV.
     EXPECT_NEAR(Reading(b.value()), 2.034, 1e-9);
     // The gain acts on the input, the offset after the inversion.
     b.send(1, "CH2:INV ON");
+    b.average();
     EXPECT_NEAR(Reading(b.value()), -2.03 + 0.004, 1e-9);
+}
+
+// The converter has 25 levels a division: one acquisition reads on them, a settled average
+// between them. Until the average of NUMAV acquisitions has settled (ten a second), a reading
+// is that of one acquisition; every change of a vertical or acquisition setting starts it over.
+TEST(ScopeDcPath, AReadingIsOnTheConvertersLevelsUntilTheAverageHasSettled) {
+    DcBench b;
+    b.send(4, "+1V,N");
+    b.send(12, "INIT;CLOSE A1,B1");
+    b.send(13, "INIT;CLOSE A2");
+    b.send(1, "CH1:SCA .05;OFFS .825"); // 3.5 divisions: half-way between two levels
+    EXPECT_EQ(b.value(), "1.00100E+00");
+    b.send(1, "ACQ:MODE AVE"); // 16 acquisitions: 1.6 s
+    b.f.clock.advance(1.5);
+    EXPECT_EQ(b.value(), "1.00100E+00");
+    b.f.clock.advance(0.1);
+    EXPECT_EQ(b.value(), "1.00000E+00");
+    b.send(1, "CH1:SCA .05"); // the same scale again changes nothing
+    EXPECT_EQ(b.value(), "1.00000E+00");
+    b.send(1, "CH1:OFFS .8255");
+    EXPECT_EQ(b.value(), "9.99500E-01"); // 3.49 divisions read as 3.48
+    b.f.clock.advance(1.6);
+    EXPECT_EQ(b.value(), "1.00000E+00");
+    b.send(1, "ACQ:NUMAV 64");
+    b.f.clock.advance(6.3);
+    EXPECT_NE(b.value(), "1.00000E+00");
+    b.f.clock.advance(0.1);
+    EXPECT_EQ(b.value(), "1.00000E+00");
+}
+
+// A channel's offset fault in divisions is an error in volts that grows with the scale; its
+// offset fault in volts does not.
+TEST(ScopeDcPath, AnOffsetInDivisionsGrowsWithTheScale) {
+    DcBench b("noise off\nfault channel=1 divoffset=0.05\nfault channel=2 offset=0.0001\n");
+    b.send(1, "SEL:CH2 ON");
+    const std::pair<const char*, const char*> cases[] = {
+        {".002", "1.00000E-04"}, {".004", "2.00000E-04"}, {"1", "5.00000E-02"}};
+    for (const auto& [scale, reading] : cases) {
+        b.send(1, std::string("MEASU:MEAS1:SOU CH1;:CH1:SCA ") + scale + ";:CH2:SCA " + scale);
+        b.average();
+        EXPECT_EQ(b.value(), reading) << scale;
+        b.send(1, "MEASU:MEAS1:SOU CH2");
+        EXPECT_EQ(b.value(), "1.00000E-04") << scale;
+    }
 }
 
 TEST(ScopeDcPath, NoiseIsSeededAndAveragingLowersIt) {
@@ -117,7 +168,7 @@ TEST(ScopeDcPath, NoiseIsSeededAndAveragingLowersIt) {
     DcBench sample("noise on\nseed 7\n");
     sample.send(1, "CH1:SCA .01");
     const double sampled = spread(sample, 400);
-    sample.send(1, "ACQ:MODE AVE;NUMAV 64");
+    sample.average(64);
     const double averaged = spread(sample, 400);
     // About a fiftieth of a division in sample mode, an eighth of that over 64 acquisitions.
     EXPECT_GT(sampled, 0.015 * 0.01);
@@ -255,7 +306,8 @@ TEST(ScopeDcPath, SetLevelFindsTheMiddleOfTheSourceAndResetRestoresDefaults) {
     b.send(12, "INIT;CLOSE A1,B1");
     b.send(13, "INIT;CLOSE A2");
     b.send(1, "TRIG:A SETL");
-    EXPECT_EQ(b.send(1, "TRIG:A:LEV?"), std::vector<std::string>{"2.50000E-01"});
+    // The level comes from one acquisition: 2.5 divisions reads on the level above.
+    EXPECT_EQ(b.send(1, "TRIG:A:LEV?"), std::vector<std::string>{"2.52000E-01"});
     // A line trigger has no level to find.
     b.send(1, "TRIG:A:LEV 1;:TRIG:A:EDGE:SOU LINE;:TRIG:A SETL");
     EXPECT_EQ(b.send(1, "TRIG:A:LEV?"), std::vector<std::string>{"1.00000E+00"});

@@ -88,7 +88,7 @@ TEST(BenchFaults, FaultLinesAreCheckedAndAddUp) {
     auto bench = ParseBenchDescription("scope address=1 model=3012\n"
                                        "fault channel=2 offset=0.003 gain=1.5\n"
                                        "fault channel=2 offset=-0.001\n"
-                                       "fault channel=4 gain=-0.5\n",
+                                       "fault channel=4 gain=-0.5 divoffset=0.1\n",
                                        error);
     ASSERT_TRUE(bench) << error;
     ASSERT_EQ(bench->faults.size(), 3u);
@@ -96,6 +96,7 @@ TEST(BenchFaults, FaultLinesAreCheckedAndAddUp) {
     EXPECT_DOUBLE_EQ(faults[1].offsetVolts, 0.002);
     EXPECT_DOUBLE_EQ(faults[1].gainPercent, 1.5);
     EXPECT_DOUBLE_EQ(faults[3].gainPercent, -0.5);
+    EXPECT_DOUBLE_EQ(faults[3].offsetDivisions, 0.1);
     EXPECT_EQ(faults[0].offsetVolts, 0.0);
 
     struct Case {
@@ -105,9 +106,10 @@ TEST(BenchFaults, FaultLinesAreCheckedAndAddUp) {
         {"fault offset=1", "line 1: fault needs channel=1..4"},
         {"fault channel=5 offset=1", "line 1: fault channel is 1 to 4"},
         {"fault channel=1.5 offset=1", "line 1: fault channel is 1 to 4"},
-        {"fault channel=1", "line 1: fault names no error (offset=VOLTS, gain=PERCENT)"},
+        {"fault channel=1",
+         "line 1: fault names no error (offset=VOLTS, divoffset=DIVISIONS, gain=PERCENT)"},
         {"fault channel=1 drift=2",
-         "line 1: unknown fault setting 'drift' (channel, offset, gain)"},
+         "line 1: unknown fault setting 'drift' (channel, offset, divoffset, gain)"},
         {"fault channel=1 offset=3mV", "line 1: fault offset is a number"},
         {"fault channel=1 gain=", "line 1: fault gain is a number"},
         {"fault channel=1 gain", "line 1: expected key=value, found 'gain'"},
