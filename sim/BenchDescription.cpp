@@ -4,6 +4,7 @@
 #include "sim/ScopeFaults.h"
 
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -44,6 +45,34 @@ bool ParseInt(const std::string& text, long& value) {
     }
 }
 
+// Line ends of every kind (CR LF, LF, CR alone) as line feeds.
+std::string LineFeedsOnly(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            out += text[i];
+        else if (i + 1 >= text.size() || text[i + 1] != '\n')
+            out += '\n';
+    }
+    return out;
+}
+
+// Where the comment of a line begins: the first '#' outside double quotes.
+size_t CommentStart(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted) return i;
+    }
+    return line.size();
+}
+
+// Instrument settings that are words of their own rather than key=value.
+bool IsFlag(const std::string& word) {
+    return word == "nolisten" || word == "noeoi";
+}
+
 std::string At(int line) {
     return "line " + std::to_string(line) + ": ";
 }
@@ -69,14 +98,12 @@ const InstrumentSpec* BenchDescription::find(const std::string& kind) const {
 std::optional<BenchDescription> ParseBenchDescription(const std::string& text, std::string& error) {
     BenchDescription bench;
     std::set<int> taken;
-    std::istringstream in(text);
+    std::istringstream in(LineFeedsOnly(text));
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        size_t hash = raw.find('#');
-        if (hash != std::string::npos && raw.find('"') > hash) raw.resize(hash);
+        raw.resize(CommentStart(raw));
         bool unbalanced = false;
         std::vector<std::string> words = Words(raw, unbalanced);
         if (unbalanced) {
@@ -101,8 +128,10 @@ std::optional<BenchDescription> ParseBenchDescription(const std::string& text, s
                 }
                 (head == "noise" ? bench.noise : bench.strict) =
                     words[1] == "on" || words[1] == "1";
-            } else if (!ParseInt(words[1], value) || value < 0) {
-                error = At(lineNo) + "seed is a whole number";
+            } else if (!ParseInt(words[1], value) || value < 0 ||
+                       static_cast<unsigned long>(value) > std::numeric_limits<unsigned>::max()) {
+                error = At(lineNo) + "seed is a whole number from 0 to " +
+                        std::to_string(std::numeric_limits<unsigned>::max());
                 return std::nullopt;
             } else {
                 bench.seed = static_cast<unsigned>(value);
@@ -138,6 +167,10 @@ std::optional<BenchDescription> ParseBenchDescription(const std::string& text, s
         spec.kind = head;
         spec.line = lineNo;
         for (size_t i = 1; i < words.size(); ++i) {
+            if (IsFlag(words[i])) {
+                spec.options[words[i]] = "";
+                continue;
+            }
             size_t eq = words[i].find('=');
             if (eq == std::string::npos || eq == 0) {
                 error = At(lineNo) + "expected key=value, found '" + words[i] + "'";

@@ -32,6 +32,8 @@ const char* Text(int code) {
         return "Data out of range";
     case IllegalValue:
         return "Illegal parameter value";
+    case QueryInterrupted:
+        return "Query INTERRUPTED";
     default:
         return code >= 200 ? "Execution error" : "Command error";
     }

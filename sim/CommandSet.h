@@ -28,12 +28,12 @@
 namespace korvane::sim {
 
 // The event codes of a refused command, as the scope's event queue reports them; the
-// 100s are command errors (CME), the 200s execution errors (EXE).
+// 100s are command errors (CME), the 200s execution errors (EXE), the 400s query errors (QYE).
 namespace event {
 inline constexpr int CommandError = 100, SyntaxError = 102, DataTypeError = 104,
                      ParameterNotAllowed = 108, MissingParameter = 109, UndefinedHeader = 113,
                      SuffixOutOfRange = 114, ExecutionError = 200, SettingsConflict = 221,
-                     DataOutOfRange = 222, IllegalValue = 224;
+                     DataOutOfRange = 222, IllegalValue = 224, QueryInterrupted = 410;
 // The event code's standard text ("Undefined header").
 const char* Text(int code);
 } // namespace event

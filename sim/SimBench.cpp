@@ -11,6 +11,7 @@ std::unique_ptr<SimBus> BuildSimBus(const BenchDescription& bench, Clock& clock)
     for (const InstrumentSpec& spec : bench.instruments)
         if (auto inst = MakeInstrument(spec, bench)) {
             inst->setClock(&clock);
+            ApplyWireOptions(spec, *inst);
             bus->attach(spec.address, std::move(inst));
         }
     WireSignalPath(bench, *bus);

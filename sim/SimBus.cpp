@@ -107,7 +107,7 @@ int SimBus::ibwrt(int ud, const std::string& data) {
     Handle* h = handle(ud);
     if (!h) return fail(gpib::EDVR);
     SimInstrument* inst = instrumentAt(h->pad);
-    if (!inst) return fail(gpib::ENOL);
+    if (!inst || inst->refusesWrites(clock_.now())) return fail(gpib::ENOL);
     if (ren_) inst->setRemote(true);
     std::string& pending = partial_[h->pad];
     pending += data;

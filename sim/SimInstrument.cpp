@@ -13,6 +13,11 @@ uint8_t SimInstrument::serialPoll() {
 }
 
 void SimInstrument::deliver(const std::string& message, double now) {
+    if (!output_.empty()) {
+        output_.clear();
+        reportCommandError(
+            CommandError{event::QueryInterrupted, "its answer was not read", message});
+    }
     if (message.find_first_of("\r\n") != std::string::npos)
         return reportCommandError(
             CommandError{event::SyntaxError, "line terminator inside the message", message});
@@ -30,7 +35,7 @@ void SimInstrument::reportCommandError(const CommandError& error) {
 
 void SimInstrument::reply(const std::string& text) {
     if (silent) return;
-    output_.push_back(text);
+    output_.push_back(text + "\n");
 }
 
 } // namespace korvane::sim

@@ -20,7 +20,8 @@ class SimInstrument {
     // A complete message from the controller, at virtual time now (seconds).
     virtual void receive(const std::string& message, double now) = 0;
     // A message as the bus hands it over. The program ends its messages with EOI alone, so a
-    // line terminator inside one is refused whole before receive() sees it.
+    // line terminator inside one is refused whole before receive() sees it. An answer still
+    // unread when a new message comes is discarded, and the query reported as interrupted.
     void deliver(const std::string& message, double now);
 
     // Every command the instrument refused, oldest first.
@@ -37,7 +38,8 @@ class SimInstrument {
     // The earliest virtual time at which the next answer may be read (pending operations).
     virtual double readyAt() const { return 0.0; }
 
-    // Output queue: one entry per answer, each ended with EOI when the device asserts it.
+    // Output queue: one entry per answer, ended with the instrument's line feed (and EOI when
+    // the device asserts it).
     bool hasOutput() const { return !output_.empty(); }
     std::string& frontOutput() { return output_.front(); }
     void popOutput() { output_.pop_front(); }
@@ -54,6 +56,12 @@ class SimInstrument {
     // sends its answers without marking the last byte.
     bool silent = false;
     bool assertsEoi = true;
+    // A device that stops listening: from this virtual time on the bus refuses every write to
+    // it (-1: it always listens).
+    double deafFrom = -1;
+    bool refusesWrites(double now) const { return deafFrom >= 0 && now >= deafFrom; }
+    // Seconds by which an instrument with an operation-complete query answers it late.
+    double opcDelaySeconds = 0;
 
   protected:
     void reply(const std::string& text);

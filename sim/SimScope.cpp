@@ -8,7 +8,8 @@ namespace korvane::sim {
 
 namespace {
 
-constexpr int ExecutionErrorBit = 0x10; // EXE of the standard event status register
+constexpr int QueryErrorBit = 0x04;     // QYE of the standard event status register
+constexpr int ExecutionErrorBit = 0x10; // EXE
 constexpr int CommandErrorBit = 0x20;   // CME
 // The event queue keeps the oldest events when it is full, as the scope does.
 constexpr size_t EventQueueSize = 32;
@@ -49,8 +50,12 @@ void SimScope::addCommonCommands() {
     c.add("*IDN?", [this](const Command&) {
         reply("TEKTRONIX," + model_ + ",0,CF:91.1CT FV:v" + firmware_);
     });
-    // The answer waits in the bus until pending operations are complete (readyAt).
-    c.add("*OPC?", [this](const Command&) { reply("1"); });
+    // The answer waits in the bus until pending operations are complete (readyAt), and a
+    // bench may make it later still.
+    c.add("*OPC?", [this](const Command&) {
+        if (opcDelaySeconds > 0) busyFor(opcDelaySeconds);
+        reply("1");
+    });
     c.add("*RST", {}, [this](const Command&) {
         settings_ = ScopeSettings{};
         ++resets_;
@@ -149,7 +154,9 @@ void SimScope::commandError() {
 }
 
 void SimScope::onCommandError(const CommandError& error) {
-    status_.eventRegister |= error.code >= 200 ? ExecutionErrorBit : CommandErrorBit;
+    status_.eventRegister |= error.code >= 400   ? QueryErrorBit
+                             : error.code >= 200 ? ExecutionErrorBit
+                                                 : CommandErrorBit;
     if (status_.events.size() < EventQueueSize) status_.events.push_back(error);
 }
 

@@ -28,7 +28,11 @@ struct DcBench {
         inst->receive(message, f.clock.now());
         std::vector<std::string> answers;
         while (inst->hasOutput()) {
-            answers.push_back(inst->frontOutput());
+            // Every answer ends with the instrument's line feed.
+            std::string answer = inst->frontOutput();
+            EXPECT_TRUE(answer.ends_with("\n")) << answer;
+            if (answer.ends_with("\n")) answer.pop_back();
+            answers.push_back(answer);
             inst->popOutput();
         }
         return answers;

@@ -11,7 +11,11 @@ std::vector<std::string> Send(SimScope& scope, const std::string& message, doubl
     scope.receive(message, now);
     std::vector<std::string> answers;
     while (scope.hasOutput()) {
-        answers.push_back(scope.frontOutput());
+        // Every answer ends with the scope's line feed.
+        std::string answer = scope.frontOutput();
+        EXPECT_TRUE(answer.ends_with("\n")) << answer;
+        if (answer.ends_with("\n")) answer.pop_back();
+        answers.push_back(answer);
         scope.popOutput();
     }
     return answers;

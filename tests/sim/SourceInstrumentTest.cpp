@@ -184,7 +184,7 @@ TEST(SimTimeMark, AnswersOnlyAfterThePauseThatFollowsAClear) {
     f.bus->ibwrt(ud, "ID?");
     answer.assign(64, ' ');
     f.bus->ibrd(ud, answer, 64);
-    EXPECT_EQ(answer.substr(0, f.bus->status().cntl), "ID TEK/CG5011,V81.2");
+    EXPECT_EQ(answer.substr(0, f.bus->status().cntl), "ID TEK/CG5011,V81.2\n");
 
     f.bus->ibwrt(ud, "MODE MKRS;U/D 10E-3;TRIG ON");
     EXPECT_EQ(cg->mode(), "MKRS");
