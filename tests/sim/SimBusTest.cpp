@@ -53,7 +53,7 @@ TEST(BenchDescription, MalformedLinesAreNamed) {
         {"silent address=3\nsilent address=3", "line 2: address 3 is taken twice"},
         {"scope address=1", "line 1: scope needs model="},
         {"noise maybe", "line 1: noise is on or off"},
-        {"seed -4", "line 1: seed is a whole number"},
+        {"seed -4", "line 1: seed is a whole number from 0 to 4294967295"},
         {"scope address=1 model=\"3054B", "line 1: unbalanced quote"},
         {"scope address=1 3054B", "line 1: expected key=value, found '3054B'"},
     };
