@@ -34,6 +34,9 @@ std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, Si
         std::filesystem::path folder = s->description_.benchFolder;
         if (!folder.empty() && folder.is_relative() && !line.benchFile().empty())
             folder = std::filesystem::path(line.benchFile()).parent_path() / folder;
+        // Without a folder line the bench files are where the program looks for them, and the
+        // simulated switch must read the same relay map as the program.
+        if (folder.empty()) folder = DefaultBenchFolder();
         s->description_.benchFolder = folder.string();
         s->state_.BenchFolder = folder.string();
         auto bus = sim::BuildSimBus(s->description_, *s->clock_);

@@ -1,7 +1,11 @@
 #include "frontend/BatchFrontEnd.h"
 
+#include "sources/BenchFiles.h"
+
 #include "support/BatchRun.h"
 
+#include <QByteArray>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 using namespace korvane;
@@ -102,4 +106,21 @@ TEST(BatchDcTests, TheSimulatedTechnicianSetsAManualBench) {
     EXPECT_TRUE(
         Has(run.out,
             " CH 4    -1 V /div -6.50 V     10.0 V    -10.30 - -9.698 V  -10.00 V      PASS\n"));
+}
+
+// Without a folder line the program reads its switch configuration from its bench folder
+// (here KORVANE_BENCH_DIR); the simulated switch must route by the same relay map, or every
+// step of an automatic run reads an open input.
+TEST(BatchDcTests, TheSimulatedSwitchReadsTheProgramsBenchFolder) {
+    qputenv(BenchDirVariable, QByteArray(KORVANE_SOURCE_DIR "/data/bench"));
+    BatchRun run = RunBatchOn("scope address=1 model=3054B\ncalibrator address=4\n"
+                              "attenuator address=9\ngenerator address=10 model=SME03\n"
+                              "timemark address=11\nswitch address=12\nswitch address=13\n"
+                              "noise off\n",
+                              "dc");
+    EXPECT_NO_SIM_ERRORS(run);
+    qunsetenv(BenchDirVariable);
+    EXPECT_EQ(run.status, batch_exit::Passed) << run.err;
+    EXPECT_EQ(Count(run.out, " PASS\n") + Count(run.out, ">PASS\n"), 36u);
+    EXPECT_FALSE(Has(run.err, "Connect the Fluke")) << "not in auto mode";
 }

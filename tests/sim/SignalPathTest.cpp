@@ -33,13 +33,18 @@ TEST(SignalPath, RouteTableMapsBanksCAndDToTheSecondUnit) {
     EXPECT_EQ(Relays(routes, "CALIB"), "1B1 2A2 ");
     EXPECT_EQ(Relays(routes, "SHORT"), "1B1 2B1 ");
 
-    // Entries on one line, blanks, lower case; lines that are no relay list are left out.
-    routes = ParseRouteTable(" ch2 : a2 ;SG:B1C1\r\nBAD:E1\nODD:A\nnothing here\n:A1\n");
-    EXPECT_EQ(Relays(routes, "CH2"), "1A2 ");
+    // Entries on one line, blanks, lower-case codes. Names are taken as written, as the program
+    // looks them up, and the first entry of a name counts; one that is no relay list (or has no
+    // relays) routes nothing, as the program then refuses it.
+    routes = ParseRouteTable(
+        " ch2 : a2 ;SG:B1C1\r\nBAD:E1\nODD:A\nnothing here\n:A1\nSG:B2\nBAD:A1\nNONE:\n");
+    EXPECT_EQ(Relays(routes, "ch2"), "1A2 ");
+    EXPECT_EQ(Relays(routes, "CH2"), "-");
     EXPECT_EQ(Relays(routes, "SG"), "1B1 2A1 ");
-    EXPECT_EQ(Relays(routes, "BAD"), "-");
-    EXPECT_EQ(Relays(routes, "ODD"), "-");
-    EXPECT_EQ(routes.size(), 2u);
+    EXPECT_EQ(Relays(routes, "BAD"), "");
+    EXPECT_EQ(Relays(routes, "ODD"), "");
+    EXPECT_EQ(Relays(routes, "NONE"), "");
+    EXPECT_EQ(routes.size(), 5u);
 }
 
 TEST(SignalPath, CablesAreMadeMovedAndTakenOff) {
