@@ -195,6 +195,8 @@ TEST(DcAccuracy, OffsetAndGainErrorsFailTheirSteps) {
         // A gain error grows with the level.
         {"gain=1.5", "FP>>PPPFP"},
         {"gain=-0.5", "PPPPPPPPP"},
+        // An offset in divisions is an error in volts that follows each step's scale.
+        {"divoffset=0.5", "PFFFFPF>F"},
     };
     for (const Case& c : cases) {
         PvBench b(AutoBench("3012", std::string("fault channel=2 ") + c.fault + "\n"), -1);

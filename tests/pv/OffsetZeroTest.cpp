@@ -137,6 +137,20 @@ TEST(OffsetZero, JudgesTheReadingAgainstATenthOfADivision) {
     }
 }
 
+// An offset of the trace in divisions reads as the same part of a division at every scale.
+TEST(OffsetZero, AnOffsetInDivisionsReadsInProportionToTheScale) {
+    PvBench b(PvBenchText("3012", "fault channel=1 divoffset=0.05\n"));
+    b.run(OffsetZero);
+    EXPECT_NO_SIM_ERRORS(b);
+    const auto results = b.resultLines();
+    ASSERT_EQ(results.size(), 12u);
+    const char* readings[] = {"···········100·µV", "···········250·µV", "···········500·µV",
+                              "··········5.00·mV", "··········50.0·mV", "···········500·mV"};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(results[k].substr(45, 17), Dotted(readings[k])) << results[k];
+    EXPECT_EQ(b.f.state.TestStatus[1], 1);
+}
+
 TEST(OffsetZero, NoMeasurementCountsAsTenDivisions) {
     // 0.6 V on the input: off the screen up to 100 mV/div, where the scope gives 9.9E37.
     PvBench b(PvBenchText("3012", "fault channel=1 offset=0.6\n"));
