@@ -139,6 +139,32 @@ std::optional<BenchDescription> ParseBenchDescription(const std::string& text, s
             continue;
         }
 
+        if (head == "state") {
+            if (words.size() != 2 || words[1] != "scrambled") {
+                error = At(lineNo) + "state takes 'scrambled'";
+                return std::nullopt;
+            }
+            bench.scrambled = true;
+            continue;
+        }
+
+        if (head == "connected") {
+            if (words.size() < 2) {
+                error = At(lineNo) + "connected needs CHn=calibrator";
+                return std::nullopt;
+            }
+            for (size_t i = 1; i < words.size(); ++i) {
+                const std::string& w = words[i];
+                if (w.size() < 5 || w.compare(0, 2, "CH") != 0 || w[2] < '1' || w[2] > '4' ||
+                    w[3] != '=' || w.substr(4) != "calibrator") {
+                    error = At(lineNo) + "expected CH1..CH4=calibrator, found '" + w + "'";
+                    return std::nullopt;
+                }
+                bench.connections.emplace_back(w[2] - '0', w.substr(4));
+            }
+            continue;
+        }
+
         if (head == "fault") {
             FaultSpec fault;
             fault.line = lineNo;

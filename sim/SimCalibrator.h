@@ -31,6 +31,13 @@ class SimCalibrator : public SimInstrument {
     std::optional<bool> remoteSense() const { return remoteSense_; }
     // Messages the calibrator could not take; its output stays as it was.
     const std::vector<std::string>& rejected() const { return rejected_; }
+    // The output as its last user left it: a DC voltage, in operate.
+    void leaveOn(double volts) {
+        value_ = volts;
+        function_ = 'V';
+        frequencyHz_ = 0;
+        operate_ = true;
+    }
 
   private:
     void clear();

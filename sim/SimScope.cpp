@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
+#include <random>
 
 namespace korvane::sim {
 
@@ -166,6 +168,19 @@ void SimScope::busyFor(double seconds) {
 
 void SimScope::answer(const std::string& header, const std::string& value) {
     reply(status_.headers ? header + " " + value : value);
+}
+
+void SimScope::scramble(unsigned seed) {
+    std::mt19937 engine(seed);
+    const double scales[] = {0.002, 0.01, 0.05, 0.2, 1.0, 5.0};
+    for (int n = 1; n <= channelCount_; ++n) {
+        ScopeChannel& ch = settings_.channels[static_cast<size_t>(n - 1)];
+        ch.displayed = engine() % 2 == 0;
+        ch.inverted = engine() % 2 == 0;
+        ch.scale = scales[engine() % std::size(scales)];
+    }
+    // At least one of them is inverted, so that a forgotten reset cannot pass unseen.
+    settings_.channels[engine() % static_cast<unsigned>(channelCount_)].inverted = true;
 }
 
 std::string SimScope::identification() const {

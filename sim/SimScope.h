@@ -108,6 +108,8 @@ class SimScope : public SimInstrument {
     // The value measurement n (1..4) gives now, NoMeasurement when it cannot be made.
     double measuredValue(int measurement);
     const ScopeStatus& status() const { return status_; }
+    // A scope as the last user left it: channels displayed, inverted and scaled at random.
+    void scramble(unsigned seed);
     // How often each slow operation was received.
     int resets() const { return resets_; }
     int factoryResets() const { return factoryResets_; }

@@ -151,6 +151,31 @@ TEST(OffsetZero, AnOffsetInDivisionsReadsInProportionToTheScale) {
     EXPECT_EQ(b.f.state.TestStatus[1], 1);
 }
 
+// A bench left scrambled, with the calibrator on and cabled to CH 1: the factory reset, the
+// test's reset and the disconnect prompt put it right; without the prompt (auto mode, where
+// nothing is expected on the inputs) the cable shows in channel 1's readings.
+TEST(OffsetZero, AScrambledBenchWithACableOnIsPutRightByResetsAndThePrompt) {
+    const std::string bench = "calibrator address=4\nstate scrambled\nconnected CH1=calibrator\n";
+    PvBench manual(PvBenchText("3054B", bench));
+    manual.run(OffsetZero);
+    EXPECT_NO_SIM_ERRORS(manual);
+    EXPECT_EQ(manual.f.state.TestStatus[1], 1);
+    EXPECT_EQ(manual.path().cabledTo(1), sim::SignalSource::None);
+
+    PvBench unprompted(PvBenchText("3054B", bench), -1);
+    unprompted.run(OffsetZero);
+    EXPECT_NO_SIM_ERRORS(unprompted);
+    EXPECT_EQ(unprompted.f.state.TestStatus[1], -1);
+    const auto results = unprompted.resultLines();
+    ASSERT_EQ(results.size(), 24u);
+    // The calibrator's 1 V: off the screen up to 1 V/div, a tenth of a division at 10 V/div.
+    for (int k = 0; k < 5; ++k)
+        EXPECT_TRUE(results[k].ends_with(" FAIL")) << results[k];
+    EXPECT_TRUE(results[5].ends_with(">PASS")) << results[5];
+    for (int k = 6; k < 24; ++k)
+        EXPECT_TRUE(results[k].ends_with(" PASS")) << results[k];
+}
+
 TEST(OffsetZero, NoMeasurementCountsAsTenDivisions) {
     // 0.6 V on the input: off the screen up to 100 mV/div, where the scope gives 9.9E37.
     PvBench b(PvBenchText("3012", "fault channel=1 offset=0.6\n"));

@@ -1,4 +1,6 @@
 #include "sim/BenchDescription.h"
+#include "sim/SignalPath.h"
+#include "sim/SimCalibrator.h"
 #include "sim/SimScope.h"
 #include "support/SimFixture.h"
 
@@ -102,4 +104,33 @@ TEST(BenchFile, AnUnreadAnswerIsDiscardedByTheNextMessage) {
     f.trace->ibwrt(ud, "*ESR?");
     f.trace->ibrd(ud, buffer, 256);
     EXPECT_EQ(buffer.substr(0, f.bus->status().cntl), "4\n"); // QYE
+}
+
+// A scrambled bench starts as its last user left it; the seed decides how.
+TEST(BenchFile, AScrambledBenchStartsDisplayedInvertedScaledAndWithTheCalibratorOn) {
+    auto settings = [](const std::string& seed) {
+        SimBenchFixture f("scope address=1 model=3054B\ncalibrator address=4\nstate scrambled\n"
+                          "seed " +
+                          seed + "\n");
+        auto* cal = dynamic_cast<SimCalibrator*>(f.bus->instrumentAt(4));
+        EXPECT_TRUE(cal->operate());
+        EXPECT_EQ(cal->value(), 1.0);
+        std::string text;
+        for (const ScopeChannel& ch :
+             dynamic_cast<SimScope*>(f.bus->instrumentAt(1))->settings().channels)
+            text += std::to_string(ch.displayed) + std::to_string(ch.inverted) +
+                    std::to_string(ch.scale) + " ";
+        return text;
+    };
+    const std::string one = settings("1");
+    EXPECT_EQ(settings("1"), one);
+    EXPECT_NE(settings("2"), one);
+    EXPECT_NE(one.find("01"), std::string::npos) << "no channel inverted: " << one;
+
+    SimBenchFixture clean("scope address=1 model=3054B\ncalibrator address=4\n");
+    EXPECT_FALSE(dynamic_cast<SimCalibrator*>(clean.bus->instrumentAt(4))->operate());
+    std::string error;
+    EXPECT_FALSE(ParseBenchDescription("state messy\n", error));
+    EXPECT_FALSE(ParseBenchDescription("connected CH5=calibrator\n", error));
+    EXPECT_FALSE(ParseBenchDescription("connected CH1=generator\n", error));
 }
