@@ -6,6 +6,7 @@
 #include "sim/ScopeFaults.h"
 
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -46,6 +47,34 @@ bool ParseInt(const std::string& text, long& value) {
     }
 }
 
+// Line ends of every kind (CR LF, LF, CR alone) as line feeds.
+std::string LineFeedsOnly(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            out += text[i];
+        else if (i + 1 >= text.size() || text[i + 1] != '\n')
+            out += '\n';
+    }
+    return out;
+}
+
+// Where the comment of a line begins: the first '#' outside double quotes.
+size_t CommentStart(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted) return i;
+    }
+    return line.size();
+}
+
+// Instrument settings that are words of their own rather than key=value.
+bool IsFlag(const std::string& word) {
+    return word == "nolisten" || word == "noeoi";
+}
+
 std::string At(int line) {
     return "line " + std::to_string(line) + ": ";
 }
@@ -71,14 +100,12 @@ const InstrumentSpec* BenchDescription::find(const std::string& kind) const {
 std::optional<BenchDescription> ParseBenchDescription(const std::string& text, std::string& error) {
     BenchDescription bench;
     std::set<int> taken;
-    std::istringstream in(text);
+    std::istringstream in(LineFeedsOnly(text));
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        size_t hash = raw.find('#');
-        if (hash != std::string::npos && raw.find('"') > hash) raw.resize(hash);
+        raw.resize(CommentStart(raw));
         bool unbalanced = false;
         std::vector<std::string> words = Words(raw, unbalanced);
         if (unbalanced) {
@@ -88,7 +115,7 @@ std::optional<BenchDescription> ParseBenchDescription(const std::string& text, s
         if (words.empty()) continue;
         const std::string& head = words[0];
 
-        if (head == "noise" || head == "seed" || head == "folder") {
+        if (head == "noise" || head == "seed" || head == "folder" || head == "strict") {
             if (words.size() != 2) {
                 error = At(lineNo) + "'" + head + "' takes one value";
                 return std::nullopt;
@@ -96,14 +123,17 @@ std::optional<BenchDescription> ParseBenchDescription(const std::string& text, s
             long value = 0;
             if (head == "folder") {
                 bench.benchFolder = words[1];
-            } else if (head == "noise") {
+            } else if (head == "noise" || head == "strict") {
                 if (words[1] != "on" && words[1] != "off" && words[1] != "0" && words[1] != "1") {
-                    error = At(lineNo) + "noise is on or off";
+                    error = At(lineNo) + head + " is on or off";
                     return std::nullopt;
                 }
-                bench.noise = words[1] == "on" || words[1] == "1";
-            } else if (!ParseInt(words[1], value) || value < 0) {
-                error = At(lineNo) + "seed is a whole number";
+                (head == "noise" ? bench.noise : bench.strict) =
+                    words[1] == "on" || words[1] == "1";
+            } else if (!ParseInt(words[1], value) || value < 0 ||
+                       static_cast<unsigned long>(value) > std::numeric_limits<unsigned>::max()) {
+                error = At(lineNo) + "seed is a whole number from 0 to " +
+                        std::to_string(std::numeric_limits<unsigned>::max());
                 return std::nullopt;
             } else {
                 bench.seed = static_cast<unsigned>(value);
@@ -126,6 +156,32 @@ std::optional<BenchDescription> ParseBenchDescription(const std::string& text, s
             if (!problem.empty()) {
                 error = At(lineNo) + problem;
                 return std::nullopt;
+            }
+            continue;
+        }
+
+        if (head == "state") {
+            if (words.size() != 2 || words[1] != "scrambled") {
+                error = At(lineNo) + "state takes 'scrambled'";
+                return std::nullopt;
+            }
+            bench.scrambled = true;
+            continue;
+        }
+
+        if (head == "connected") {
+            if (words.size() < 2) {
+                error = At(lineNo) + "connected needs CHn=calibrator";
+                return std::nullopt;
+            }
+            for (size_t i = 1; i < words.size(); ++i) {
+                const std::string& w = words[i];
+                if (w.size() < 5 || w.compare(0, 2, "CH") != 0 || w[2] < '1' || w[2] > '4' ||
+                    w[3] != '=' || w.substr(4) != "calibrator") {
+                    error = At(lineNo) + "expected CH1..CH4=calibrator, found '" + w + "'";
+                    return std::nullopt;
+                }
+                bench.connections.emplace_back(w[2] - '0', w.substr(4));
             }
             continue;
         }
@@ -158,6 +214,10 @@ std::optional<BenchDescription> ParseBenchDescription(const std::string& text, s
         spec.kind = head;
         spec.line = lineNo;
         for (size_t i = 1; i < words.size(); ++i) {
+            if (IsFlag(words[i])) {
+                spec.options[words[i]] = "";
+                continue;
+            }
             size_t eq = words[i].find('=');
             if (eq == std::string::npos || eq == 0) {
                 error = At(lineNo) + "expected key=value, found '" + words[i] + "'";

@@ -36,6 +36,14 @@ struct BenchDescription {
     std::vector<FaultSpec> faults;
     std::vector<std::string> errorLog;
     bool noise = true;
+    // A strict bench reports every command its instruments refuse as a "sim-error" trace line.
+    bool strict = true;
+    // "state scrambled": the scope starts with channels displayed, inverted and scaled at random
+    // (from the seed) and the calibrator's output on, as a bench left by its last user.
+    bool scrambled = false;
+    // "connected CH1=calibrator": cables on the scope's inputs when the bench starts, as
+    // (input, source name).
+    std::vector<std::pair<int, std::string>> connections;
     unsigned seed = 1;
     std::string benchFolder;
     SelfCalSpec selfCal;

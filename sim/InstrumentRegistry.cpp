@@ -10,7 +10,10 @@
 #include "sim/SimTimeMark.h"
 #include "sim/WireFaults.h"
 
+#include "sim/ScopeArguments.h"
+
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -130,8 +133,28 @@ bool IsInstrumentKind(const std::string& kind) {
 
 std::string CheckInstrumentSpec(const InstrumentSpec& spec) {
     auto it = Kinds().find(spec.kind);
-    return it == Kinds().end() ? "unknown instrument kind '" + spec.kind + "'"
-                               : it->second.check(spec);
+    if (it == Kinds().end()) return "unknown instrument kind '" + spec.kind + "'";
+    if (auto n = spec.options.find("nolisten"); n != spec.options.end() && !n->second.empty()) {
+        std::optional<double> seconds = NumberArgument(n->second);
+        if (!seconds || !(*seconds >= 0) || *seconds > 1e9)
+            return "nolisten takes the seconds after which the device stops listening";
+    }
+    if (auto e = spec.options.find("noeoi"); e != spec.options.end() && !e->second.empty())
+        return "noeoi takes no value";
+    if (auto d = spec.options.find("opcdelay"); d != spec.options.end()) {
+        if (spec.kind != "scope") return "opcdelay= is for the scope";
+        std::optional<double> seconds = NumberArgument(d->second);
+        if (!seconds || !(*seconds >= 0) || *seconds > 1e6) return "opcdelay is seconds";
+    }
+    return it->second.check(spec);
+}
+
+void ApplyWireOptions(const InstrumentSpec& spec, SimInstrument& instrument) {
+    if (spec.options.count("noeoi")) instrument.assertsEoi = false;
+    if (auto n = spec.options.find("nolisten"); n != spec.options.end())
+        instrument.deafFrom = n->second.empty() ? 0 : *NumberArgument(n->second);
+    if (auto d = spec.options.find("opcdelay"); d != spec.options.end())
+        instrument.opcDelaySeconds = *NumberArgument(d->second);
 }
 
 std::unique_ptr<SimInstrument> MakeInstrument(const InstrumentSpec& spec,

@@ -14,5 +14,9 @@ bool IsInstrumentKind(const std::string& kind);
 std::string CheckInstrumentSpec(const InstrumentSpec& spec);
 std::unique_ptr<SimInstrument> MakeInstrument(const InstrumentSpec& spec,
                                               const BenchDescription& bench);
+// The settings every kind takes for its behaviour on the wire: noeoi (answers without EOI),
+// nolisten[=S] (refuses writes, from S seconds of bench time on), opcdelay=S (the scope's "*OPC?" S
+// seconds late).
+void ApplyWireOptions(const InstrumentSpec& spec, SimInstrument& instrument);
 
 } // namespace korvane::sim

@@ -8,7 +8,7 @@ namespace korvane::sim {
 
 namespace {
 
-constexpr const char* KnownKeys = "channel, offset, gain";
+constexpr const char* KnownKeys = "channel, offset, divoffset, gain";
 
 std::optional<double> FiniteNumber(const std::string& text) {
     std::optional<double> value = NumberArgument(text);
@@ -24,14 +24,15 @@ std::string CheckFaultSpec(const FaultSpec& fault) {
             std::optional<double> channel = FiniteNumber(value);
             if (!channel || *channel != std::floor(*channel) || *channel < 1 || *channel > 4)
                 return "fault channel is 1 to 4";
-        } else if (key == "offset" || key == "gain") {
+        } else if (key == "offset" || key == "divoffset" || key == "gain") {
             if (!FiniteNumber(value)) return "fault " + key + " is a number";
         } else {
             return "unknown fault setting '" + key + "' (" + KnownKeys + ")";
         }
     }
     if (fault.option("channel").empty()) return "fault needs channel=1..4";
-    if (fault.options.size() < 2) return "fault names no error (offset=VOLTS, gain=PERCENT)";
+    if (fault.options.size() < 2)
+        return "fault names no error (offset=VOLTS, divoffset=DIVISIONS, gain=PERCENT)";
     return {};
 }
 
@@ -44,6 +45,8 @@ ChannelFaults ChannelFaultsOf(const std::vector<FaultSpec>& faults) {
         if (auto offset = NumberArgument(fault.option("offset", "0")))
             channel.offsetVolts += *offset;
         if (auto gain = NumberArgument(fault.option("gain", "0"))) channel.gainPercent += *gain;
+        if (auto divisions = NumberArgument(fault.option("divoffset", "0")))
+            channel.offsetDivisions += *divisions;
     }
     return out;
 }

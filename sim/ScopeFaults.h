@@ -12,12 +12,14 @@ namespace korvane::sim {
 struct ChannelFault {
     double offsetVolts = 0.0; // added to every mean the channel measures
     double gainPercent = 0.0; // error of the input's gain: 1.5 reads 10 V as 10.15 V
+    // An offset of the trace in divisions: its error in volts grows with the scale.
+    double offsetDivisions = 0.0;
 };
 
 using ChannelFaults = std::array<ChannelFault, 4>;
 
 // An empty text when a fault line can be used, else what is wrong with it. A fault line
-// names its channel (1 to 4) and any of offset=VOLTS and gain=PERCENT.
+// names its channel (1 to 4) and any of offset=VOLTS, divoffset=DIVISIONS and gain=PERCENT.
 std::string CheckFaultSpec(const FaultSpec& fault);
 
 // The faults of every channel; lines for the same channel add up.

@@ -65,9 +65,11 @@ RouteTable ParseRouteTable(const std::string& text) {
     for (const std::string& entry : SplitOutsideQuotes(joined, ';')) {
         size_t colon = entry.find(':');
         if (colon == std::string::npos) continue;
-        std::string name = ToUpper(Trim(entry.substr(0, colon)));
+        // The program looks a name up as written and takes its first entry; a faulty first
+        // entry makes no route, whatever follows.
+        std::string name = Trim(entry.substr(0, colon));
         std::optional<std::vector<RelayRef>> relays = RelaysOf(entry.substr(colon + 1));
-        if (!name.empty() && relays) routes[name] = *relays;
+        if (!name.empty()) routes.emplace(name, relays.value_or(std::vector<RelayRef>{}));
     }
     return routes;
 }
@@ -79,7 +81,7 @@ SignalPath::SignalPath(const SimBus& bus, int calibrator, int switchUnit1, int s
 
 bool SignalPath::routed(const std::string& connection) const {
     auto it = routes_.find(connection);
-    if (it == routes_.end()) return false;
+    if (it == routes_.end() || it->second.empty()) return false;
     for (const RelayRef& relay : it->second) {
         const int address = switchUnits_[relay.unit == 1 ? 0 : 1];
         const auto* unit =

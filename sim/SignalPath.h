@@ -43,7 +43,8 @@ struct RelayRef {
 using RouteTable = std::map<std::string, std::vector<RelayRef>>;
 
 // Reads a switch configuration (NAME:RELAYS entries, one a line or separated by ';'); bank C
-// is bank A of unit 2 and bank D its bank B. Entries that are not relay lists are left out.
+// is bank A of unit 2 and bank D its bank B. As the program does, names are taken as written
+// and the first entry of a name counts; one that is not a relay list routes nothing.
 RouteTable ParseRouteTable(const std::string& text);
 
 // The signal path of the simulated bench: from the sources, through the relays of the switch

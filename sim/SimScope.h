@@ -8,6 +8,7 @@
 #include "sim/SimInstrument.h"
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,8 @@ struct ScopeStatus {
     int deviceEventEnable = 255; // DESE
     int eventRegister = 0;       // *ESR, cleared by *CLS
     bool headers = true;         // HEAD
+    // The event queue that EVENT?, EVMSG? and ALLEV? read, oldest first; *CLS empties it.
+    std::deque<CommandError> events;
 };
 
 // The oscilloscope under test. Its model and firmware come from the bench description; any
@@ -71,6 +74,11 @@ class SimScope : public SimInstrument {
     // Virtual seconds of the slow operations.
     static constexpr double ResetSeconds = 1.5;
     static constexpr double FactorySeconds = 20.0;
+    // Waveforms acquired per second: an average of N needs N / AcquisitionsPerSecond seconds
+    // after the last change of the vertical or acquisition settings before it has settled.
+    static constexpr double AcquisitionsPerSecond = 10.0;
+    // The converter: 8 bits, 25 levels per division.
+    static constexpr double LevelsPerDivision = 25.0;
 
     SimScope(std::string model, std::string firmware);
 
@@ -82,7 +90,8 @@ class SimScope : public SimInstrument {
     std::string identification() const;
     // A bench may give the whole identification answer (malformed ones included).
     void overrideIdentification(std::string answer) { idOverride_ = std::move(answer); }
-    // Every header the scope did not understand, for tests of the command texts.
+    // Every header the scope did not understand, for tests of the command texts (every refused
+    // command, header or argument, is in commandErrors()).
     const std::vector<std::string>& unknownHeaders() const { return unknown_; }
 
     const ScopeSettings& settings() const { return settings_; }
@@ -101,6 +110,8 @@ class SimScope : public SimInstrument {
     // The value measurement n (1..4) gives now, NoMeasurement when it cannot be made.
     double measuredValue(int measurement);
     const ScopeStatus& status() const { return status_; }
+    // A scope as the last user left it: channels displayed, inverted and scaled at random.
+    void scramble(unsigned seed);
     // How often each slow operation was received.
     int resets() const { return resets_; }
     int factoryResets() const { return factoryResets_; }
@@ -115,6 +126,9 @@ class SimScope : public SimInstrument {
     CommandSet& commands() { return commands_; }
     ScopeSettings& mutableSettings() { return settings_; }
     ScopeChannel* channel(int number); // 1-based; nullptr outside the model's inputs
+    // The channel of a CH<n> command's first suffix; refuses the command when the model lacks
+    // it.
+    ScopeChannel* channelOf(const Command& command);
     // Queues an operation of the given seconds behind those still pending.
     void busyFor(double seconds);
     double now() const { return now_; }
@@ -133,10 +147,15 @@ class SimScope : public SimInstrument {
     bool serviceUnlocked();
     void errorLogAnswer(const std::string& header, const std::string& value);
     void addSelfCalCommands();
+    // Refuses the command whose handler is running.
     void commandError();
+    void onCommandError(const CommandError& error) override;
+    void addEventCommands();
     // The mean level at the channel's screen in volts, noise included; nullopt when the trace
     // is off the screen.
     std::optional<double> channelMean(int number);
+    // True once the average of the requested number of acquisitions has settled.
+    bool averageSettled() const;
 
     std::string model_;
     std::string firmware_;
@@ -147,6 +166,7 @@ class SimScope : public SimInstrument {
     ScopeStatus status_;
     double now_ = 0;
     double busyUntil_ = 0;
+    double averageStart_ = 0; // when the acquisition last restarted
     int resets_ = 0;
     int factoryResets_ = 0;
     std::vector<std::string> unknown_;

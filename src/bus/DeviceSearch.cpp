@@ -26,6 +26,10 @@ std::string TrimIdAnswer(const std::string& raw) {
     std::string text = raw.substr(first, raw.find_last_not_of(' ') - first + 1);
     if (!text.empty() && text.back() == '\n') text.pop_back();
     if (!text.empty() && text.back() == '\r') text.pop_back();
+    // Blanks before the terminator ("0.  " and a line feed from the calibrator's display) are
+    // no part of the answer either.
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
     return text;
 }
 

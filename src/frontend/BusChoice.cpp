@@ -3,6 +3,9 @@
 #include "bus/DriverLibrary.h"
 #include "framework/Settings.h"
 #include "sim/SimBench.h"
+#include "sources/BenchFiles.h"
+
+#include <filesystem>
 
 namespace korvane {
 
@@ -16,6 +19,14 @@ bool OpenSimulatedBench(const std::string& file, SimTime time, OpenedBus& bus, s
                      : sim::LoadBenchDescription(file, error);
     if (!description) return false;
     bus.description = *description;
+    // A relative folder in a bench file is read from where the bench file is. Without a folder
+    // line the bench files are where the program looks for them. Either way the simulated
+    // switch, built below, must read the same relay map as the program.
+    std::filesystem::path folder = bus.description.benchFolder;
+    if (!folder.empty() && folder.is_relative() && !file.empty())
+        folder = std::filesystem::path(file).parent_path() / folder;
+    if (folder.empty()) folder = DefaultBenchFolder();
+    bus.description.benchFolder = folder.string();
     if (!bus.clock) {
         if (time == SimTime::Virtual) {
             bus.clock = std::make_unique<VirtualClock>();

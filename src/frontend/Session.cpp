@@ -61,13 +61,8 @@ std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, Si
     s->description_ = std::move(bus.description);
 
     if (s->simBus_) {
-        // A relative folder in a bench file is read from where the bench file is; the
-        // simulated switch reads its relay map from there too.
-        std::filesystem::path folder = s->description_.benchFolder;
-        if (!folder.empty() && folder.is_relative() && !argument.empty())
-            folder = std::filesystem::path(argument).parent_path() / folder;
-        s->description_.benchFolder = folder.string();
-        s->state_.BenchFolder = folder.string();
+        // The bench folder was settled before the simulated switch read its relay map.
+        s->state_.BenchFolder = s->description_.benchFolder;
         // Whoever answers the prompts, the simulated bench follows what they ask for.
         if (auto path = sim::SignalPathOf(*s->simBus_))
             s->technician_ = std::make_unique<sim::SimulatedTechnician>(op, std::move(path));

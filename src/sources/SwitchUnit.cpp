@@ -29,7 +29,8 @@ struct RelayCode {
     std::string code;
 };
 std::optional<std::vector<RelayCode>> RelaysOf(const std::string& relays) {
-    if (relays.size() % 2 != 0) return std::nullopt;
+    // A connection without relays would silently leave its signal open.
+    if (relays.empty() || relays.size() % 2 != 0) return std::nullopt;
     std::vector<RelayCode> codes;
     for (size_t i = 0; i < relays.size(); i += 2) {
         char bank = static_cast<char>(std::toupper(static_cast<unsigned char>(relays[i])));

@@ -148,6 +148,31 @@ TEST(BatchFrontEnd, ALostTraceEndsWithStatusThree) {
     EXPECT_EQ(kept.status, batch_exit::Passed) << kept.err;
 }
 
+TEST(BatchFrontEnd, ASeedBeyondThirtyTwoBitsIsAUsageMistake) {
+    BatchRun run = RunBatchOn("scope address=1 model=3012\nseed 4294967297\n", "offset");
+    EXPECT_EQ(run.status, batch_exit::Usage);
+    EXPECT_TRUE(Has(run.err, "line 2: seed is a whole number from 0 to 4294967295")) << run.err;
+}
+
+// A bench file alone reaches the GPIB error dialog: a scope whose operation-complete answer
+// comes after the time limit, a calibrator that stops listening in the middle of a test.
+TEST(BatchFrontEnd, BenchFileWireFaultsReachTheGpibErrorDialog) {
+    const struct {
+        const char* bench;
+        const char* what;
+        const char* message;
+    } cases[] = {
+        {"scope address=1 model=3012 opcdelay=30\nnoise off\n", "offset",
+         "GPIB ERROR # 6\tI/O operation aborted - timeout."},
+        {"scope address=1 model=3012\ncalibrator address=4 nolisten=60\nnoise off\n", "dc",
+         "GPIB ERROR # 2\tNo listener on write function."},
+    };
+    for (const auto& c : cases) {
+        BatchRun run = RunBatchOn(c.bench, c.what, {{"Auto mode", "No"}});
+        EXPECT_TRUE(Has(run.err, c.message)) << c.bench << run.err;
+    }
+}
+
 TEST(BatchFrontEnd, OutcomeFromTheTestStatus) {
     WorkbenchState s;
     s.TestStatus = {0, 1, -1, 0, 0, 0};

@@ -1,7 +1,11 @@
 #include "frontend/BatchFrontEnd.h"
 
+#include "sources/BenchFiles.h"
+
 #include "support/BatchRun.h"
 
+#include <QByteArray>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 using namespace korvane;
@@ -38,6 +42,7 @@ TEST(BatchDcTests, DefaultBenchPassesBothTestsInAutoMode) {
     } cases[] = {{"offset", 24}, {"dc", 36}};
     for (const Case& c : cases) {
         BatchRun run = RunBatchOn("", c.what);
+        EXPECT_NO_SIM_ERRORS(run);
         EXPECT_EQ(run.status, batch_exit::Passed) << c.what << run.err;
         EXPECT_EQ(Count(run.out, " PASS\n") + Count(run.out, ">PASS\n"), c.lines) << c.what;
         EXPECT_FALSE(Has(run.out, " FAIL")) << c.what;
@@ -83,6 +88,7 @@ TEST(BatchDcTests, FaultsFailAndAStopEndsUnjudged) {
     };
     for (const Case& c : cases) {
         BatchRun run = RunBatchOn(c.bench, c.what, c.answers);
+        EXPECT_NO_SIM_ERRORS(run);
         EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
         EXPECT_TRUE(Has(run.out, c.out)) << c.name;
     }
@@ -91,6 +97,7 @@ TEST(BatchDcTests, FaultsFailAndAStopEndsUnjudged) {
 TEST(BatchDcTests, TheSimulatedTechnicianSetsAManualBench) {
     // Nothing programmable: every level is set and every cable moved by the technician.
     BatchRun run = RunBatchOn("scope address=1 model=3054B\nnoise off\n", "dc");
+    EXPECT_NO_SIM_ERRORS(run);
     EXPECT_EQ(run.status, batch_exit::Passed) << run.err;
     EXPECT_TRUE(Has(run.err, "Set the Calibrator\t100 mV, DC\tOK/Cancel\tOK\n"));
     EXPECT_TRUE(
@@ -99,4 +106,21 @@ TEST(BatchDcTests, TheSimulatedTechnicianSetsAManualBench) {
     EXPECT_TRUE(
         Has(run.out,
             " CH 4    -1 V /div -6.50 V     10.0 V    -10.30 - -9.698 V  -10.00 V      PASS\n"));
+}
+
+// Without a folder line the program reads its switch configuration from its bench folder
+// (here KORVANE_BENCH_DIR); the simulated switch must route by the same relay map, or every
+// step of an automatic run reads an open input.
+TEST(BatchDcTests, TheSimulatedSwitchReadsTheProgramsBenchFolder) {
+    qputenv(BenchDirVariable, QByteArray(KORVANE_SOURCE_DIR "/data/bench"));
+    BatchRun run = RunBatchOn("scope address=1 model=3054B\ncalibrator address=4\n"
+                              "attenuator address=9\ngenerator address=10 model=SME03\n"
+                              "timemark address=11\nswitch address=12\nswitch address=13\n"
+                              "noise off\n",
+                              "dc");
+    EXPECT_NO_SIM_ERRORS(run);
+    qunsetenv(BenchDirVariable);
+    EXPECT_EQ(run.status, batch_exit::Passed) << run.err;
+    EXPECT_EQ(Count(run.out, " PASS\n") + Count(run.out, ">PASS\n"), 36u);
+    EXPECT_FALSE(Has(run.err, "Connect the Fluke")) << "not in auto mode";
 }

@@ -25,6 +25,7 @@ TEST(OffsetZero, PrintsSixLinesPerChannelInBlocks) {
         // Channel 1 reads 50 µV everywhere, the others exactly 0.
         PvBench b(PvBenchText(c.model, "fault channel=1 offset=0.00005\n"));
         b.run(OffsetZero);
+        EXPECT_NO_SIM_ERRORS(b);
         const auto& lines = b.lines();
         // Heading block, then the channel blocks separated by one empty line.
         ASSERT_EQ(lines.size(), 4u + 6u * c.channels + (c.channels - 1)) << c.model;
@@ -67,6 +68,7 @@ TEST(OffsetZero, PrintsSixLinesPerChannelInBlocks) {
 TEST(OffsetZero, SendsItsSetUpAndOneSettingPerStep) {
     PvBench b(PvBenchText("3012"));
     b.run(OffsetZero);
+    EXPECT_NO_SIM_ERRORS(b);
     std::vector<std::string> expected = {"*RST",
                                          "*OPC?",
                                          "*CLS",
@@ -122,6 +124,7 @@ TEST(OffsetZero, JudgesTheReadingAgainstATenthOfADivision) {
     for (const Case& c : cases) {
         PvBench b(PvBenchText("3012", std::string("fault channel=2 offset=") + c.offset + "\n"));
         b.run(OffsetZero);
+        EXPECT_NO_SIM_ERRORS(b);
         auto results = b.resultLines();
         ASSERT_EQ(results.size(), 12u) << c.offset;
         EXPECT_EQ(results[6], Dotted("·CH·2·············2·mV/div············±200·µV") +
@@ -134,10 +137,50 @@ TEST(OffsetZero, JudgesTheReadingAgainstATenthOfADivision) {
     }
 }
 
+// An offset of the trace in divisions reads as the same part of a division at every scale.
+TEST(OffsetZero, AnOffsetInDivisionsReadsInProportionToTheScale) {
+    PvBench b(PvBenchText("3012", "fault channel=1 divoffset=0.05\n"));
+    b.run(OffsetZero);
+    EXPECT_NO_SIM_ERRORS(b);
+    const auto results = b.resultLines();
+    ASSERT_EQ(results.size(), 12u);
+    const char* readings[] = {"···········100·µV", "···········250·µV", "···········500·µV",
+                              "··········5.00·mV", "··········50.0·mV", "···········500·mV"};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(results[k].substr(45, 17), Dotted(readings[k])) << results[k];
+    EXPECT_EQ(b.f.state.TestStatus[1], 1);
+}
+
+// A bench left scrambled, with the calibrator on and cabled to CH 1: the factory reset, the
+// test's reset and the disconnect prompt put it right; without the prompt (auto mode, where
+// nothing is expected on the inputs) the cable shows in channel 1's readings.
+TEST(OffsetZero, AScrambledBenchWithACableOnIsPutRightByResetsAndThePrompt) {
+    const std::string bench = "calibrator address=4\nstate scrambled\nconnected CH1=calibrator\n";
+    PvBench manual(PvBenchText("3054B", bench));
+    manual.run(OffsetZero);
+    EXPECT_NO_SIM_ERRORS(manual);
+    EXPECT_EQ(manual.f.state.TestStatus[1], 1);
+    EXPECT_EQ(manual.path().cabledTo(1), sim::SignalSource::None);
+
+    PvBench unprompted(PvBenchText("3054B", bench), -1);
+    unprompted.run(OffsetZero);
+    EXPECT_NO_SIM_ERRORS(unprompted);
+    EXPECT_EQ(unprompted.f.state.TestStatus[1], -1);
+    const auto results = unprompted.resultLines();
+    ASSERT_EQ(results.size(), 24u);
+    // The calibrator's 1 V: off the screen up to 1 V/div, a tenth of a division at 10 V/div.
+    for (int k = 0; k < 5; ++k)
+        EXPECT_TRUE(results[k].ends_with(" FAIL")) << results[k];
+    EXPECT_TRUE(results[5].ends_with(">PASS")) << results[5];
+    for (int k = 6; k < 24; ++k)
+        EXPECT_TRUE(results[k].ends_with(" PASS")) << results[k];
+}
+
 TEST(OffsetZero, NoMeasurementCountsAsTenDivisions) {
     // 0.6 V on the input: off the screen up to 100 mV/div, where the scope gives 9.9E37.
     PvBench b(PvBenchText("3012", "fault channel=1 offset=0.6\n"));
     b.run(OffsetZero);
+    EXPECT_NO_SIM_ERRORS(b);
     auto results = b.resultLines();
     ASSERT_EQ(results.size(), 12u);
     EXPECT_EQ(
@@ -163,6 +206,7 @@ TEST(OffsetZero, JudgesAnAnswerWithoutANumberAsNoMeasurement) {
         PvBench b(PvBenchText("3012"));
         b.scope().overrideMeasurementAnswer(answer);
         b.run(OffsetZero);
+        EXPECT_NO_SIM_ERRORS(b);
         auto results = b.resultLines();
         ASSERT_EQ(results.size(), 12u) << answer;
         for (const std::string& line : results)
@@ -192,6 +236,7 @@ TEST(OffsetZero, AsksToDisconnectOnlyWhenSomethingMayBeConnected) {
         b.f.state.FullSeqRunning = c.fullSequence;
         b.f.state.SelfCalDone = c.selfCalDone;
         b.run(OffsetZero);
+        EXPECT_NO_SIM_ERRORS(b);
         const bool prompted =
             !b.transcript().empty() && b.transcript().front() == std::string(Disconnect) + "1";
         EXPECT_EQ(prompted, c.prompted) << c.autoMode << c.fullSequence << c.selfCalDone;
@@ -203,6 +248,7 @@ TEST(OffsetZero, CancelAtThePromptEndsUnjudged) {
     PvBench b(PvBenchText("3012"));
     b.f.op.script({Cancel});
     b.run(OffsetZero);
+    EXPECT_NO_SIM_ERRORS(b);
     EXPECT_EQ(b.transcript(), std::vector<std::string>{std::string(Disconnect) + "2"});
     EXPECT_TRUE(b.lines().empty());
     EXPECT_EQ(b.f.state.TestStatus[1], 0);
@@ -216,6 +262,7 @@ TEST(OffsetZero, ExitTestDuringAWaitStopsBeforeTheNextStep) {
     // Pressed during the third wait of channel 1.
     b.exitClock.pressAt(b.f.clock.now() + 10);
     b.run(OffsetZero);
+    EXPECT_NO_SIM_ERRORS(b);
     auto results = b.resultLines();
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(b.lines()[b.lines().size() - 2], "");

@@ -133,7 +133,7 @@ TEST(ResetScope, ResetsUnderTheBusyPointerAndWaitsForIt) {
     ResetScope(*b.bench);
     EXPECT_EQ(b.sequence(),
               (std::vector<std::string>{"ibwrt *RST", "ibask 3=12", "ibtmo 13", "ibwrt *OPC?",
-                                        "ibrd 1", "ibtmo 12", "ibwrt *CLS", "ibwrt CLEARM"}));
+                                        "ibrd 1\\n", "ibtmo 12", "ibwrt *CLS", "ibwrt CLEARM"}));
     // The answer to "*OPC?" comes once the reset is done.
     EXPECT_NEAR(b.calls("ibrd").at(0).first - start, sim::SimScope::ResetSeconds, 0.002);
     EXPECT_EQ(b.op.busyChanges, (std::vector<bool>{true, false}));

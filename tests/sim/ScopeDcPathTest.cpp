@@ -25,15 +25,24 @@ struct DcBench {
     SignalPath& path() { return *SignalPathOf(*f.bus); }
     std::vector<std::string> send(int address, const std::string& message) {
         SimInstrument* inst = f.bus->instrumentAt(address);
-        inst->receive(message, 0);
+        inst->receive(message, f.clock.now());
         std::vector<std::string> answers;
         while (inst->hasOutput()) {
-            answers.push_back(inst->frontOutput());
+            // Every answer ends with the instrument's line feed.
+            std::string answer = inst->frontOutput();
+            EXPECT_TRUE(answer.ends_with("\n")) << answer;
+            if (answer.ends_with("\n")) answer.pop_back();
+            answers.push_back(answer);
             inst->popOutput();
         }
         return answers;
     }
     std::string value() { return send(1, "MEASU:MEAS1:VAL?").at(0); }
+    // Averages and waits until the average has settled.
+    void average(int count = 16) {
+        send(1, "ACQ:MODE AVE;NUMAV " + std::to_string(count));
+        f.clock.advance(count / SimScope::AcquisitionsPerSecond);
+    }
     int errors() { return std::stoi(send(1, "*ESR?").at(0)); }
 
     korvane::testing::SimBenchFixture f;
@@ -94,13 +103,59 @@ TEST(ScopeDcPath, FaultsShiftAndScaleTheirChannelOnly) {
     b.send(12, "INIT;CLOSE A1,A2,B1");
     b.send(13, "INIT;CLOSE A2");
     b.send(1, "SEL:CH2 ON;CH1:SCA 1;CH2:SCA 1");
+    b.average();
     EXPECT_EQ(b.value(), "2.00000E+00");
     b.send(1, "MEASU:MEAS1:SOU CH2");
     // 2 V x 1.015 + 3 mV + 1 mV.
     EXPECT_NEAR(Reading(b.value()), 2.034, 1e-9);
     // The gain acts on the input, the offset after the inversion.
     b.send(1, "CH2:INV ON");
+    b.average();
     EXPECT_NEAR(Reading(b.value()), -2.03 + 0.004, 1e-9);
+}
+
+// The converter has 25 levels a division: one acquisition reads on them, a settled average
+// between them. Until the average of NUMAV acquisitions has settled (ten a second), a reading
+// is that of one acquisition; every change of a vertical or acquisition setting starts it over.
+TEST(ScopeDcPath, AReadingIsOnTheConvertersLevelsUntilTheAverageHasSettled) {
+    DcBench b;
+    b.send(4, "+1V,N");
+    b.send(12, "INIT;CLOSE A1,B1");
+    b.send(13, "INIT;CLOSE A2");
+    b.send(1, "CH1:SCA .05;OFFS .825"); // 3.5 divisions: half-way between two levels
+    EXPECT_EQ(b.value(), "1.00100E+00");
+    b.send(1, "ACQ:MODE AVE"); // 16 acquisitions: 1.6 s
+    b.f.clock.advance(1.5);
+    EXPECT_EQ(b.value(), "1.00100E+00");
+    b.f.clock.advance(0.1);
+    EXPECT_EQ(b.value(), "1.00000E+00");
+    b.send(1, "CH1:SCA .05"); // the same scale again changes nothing
+    EXPECT_EQ(b.value(), "1.00000E+00");
+    b.send(1, "CH1:OFFS .8255");
+    EXPECT_EQ(b.value(), "9.99500E-01"); // 3.49 divisions read as 3.48
+    b.f.clock.advance(1.6);
+    EXPECT_EQ(b.value(), "1.00000E+00");
+    b.send(1, "ACQ:NUMAV 64");
+    b.f.clock.advance(6.3);
+    EXPECT_NE(b.value(), "1.00000E+00");
+    b.f.clock.advance(0.1);
+    EXPECT_EQ(b.value(), "1.00000E+00");
+}
+
+// A channel's offset fault in divisions is an error in volts that grows with the scale; its
+// offset fault in volts does not.
+TEST(ScopeDcPath, AnOffsetInDivisionsGrowsWithTheScale) {
+    DcBench b("noise off\nfault channel=1 divoffset=0.05\nfault channel=2 offset=0.0001\n");
+    b.send(1, "SEL:CH2 ON");
+    const std::pair<const char*, const char*> cases[] = {
+        {".002", "1.00000E-04"}, {".004", "2.00000E-04"}, {"1", "5.00000E-02"}};
+    for (const auto& [scale, reading] : cases) {
+        b.send(1, std::string("MEASU:MEAS1:SOU CH1;:CH1:SCA ") + scale + ";:CH2:SCA " + scale);
+        b.average();
+        EXPECT_EQ(b.value(), reading) << scale;
+        b.send(1, "MEASU:MEAS1:SOU CH2");
+        EXPECT_EQ(b.value(), "1.00000E-04") << scale;
+    }
 }
 
 TEST(ScopeDcPath, NoiseIsSeededAndAveragingLowersIt) {
@@ -117,7 +172,7 @@ TEST(ScopeDcPath, NoiseIsSeededAndAveragingLowersIt) {
     DcBench sample("noise on\nseed 7\n");
     sample.send(1, "CH1:SCA .01");
     const double sampled = spread(sample, 400);
-    sample.send(1, "ACQ:MODE AVE;NUMAV 64");
+    sample.average(64);
     const double averaged = spread(sample, 400);
     // About a fiftieth of a division in sample mode, an eighth of that over 64 acquisitions.
     EXPECT_GT(sampled, 0.015 * 0.01);
@@ -148,7 +203,7 @@ TEST(ScopeDcPath, SettingsAreKeptAndAnsweredInTheirLongForm) {
         const char* answer;
     } cases[] = {
         {"CH2:SCA .005", "CH2:SCA?", "5.00000E-03"},
-        {"CH2:SCALE 100", "CH2:SCA?", "1.00000E+01"}, // the largest scale there is
+        {"CH2:SCALE 10", "CH2:SCA?", "1.00000E+01"}, // the largest scale there is
         {"CH1:OFFS  .0965", "CH1:OFFSET?", "9.65000E-02"},
         {"CH1:POS 2", "CH1:POS?", "2.00000E+00"},
         {"CH1:BAN ONEF", "CH1:BAN?", "ONEFIFTY"},
@@ -178,15 +233,26 @@ TEST(ScopeDcPath, SettingsAreKeptAndAnsweredInTheirLongForm) {
     }
 }
 
-TEST(ScopeDcPath, RefusedSettingsChangeNothing) {
-    for (const char* bad :
-         {"CH1:BAN WIDE", "CH1:SCA 0", "CH1:SCA x", "CH3:SCA 1", "SEL:CH3 ON", "ACQ:MODE FAST",
-          "ACQ:NUMAV 1", "TRIG:A:EDGE:SOU CH4", "TRIG:A:LEV ?", "MEASU:MEAS1:SOU CH3",
-          "MEASU:MEAS5:TYP MEAN", "MEASU:METH FAST", "DIS:GRA DOTS", "TRIG:A NOW"}) {
+TEST(ScopeDcPath, RefusedSettingsChangeNothingAndQueueTheirEvent) {
+    // Command errors (100s) set CME, 32; execution errors (200s) set EXE, 16.
+    const std::pair<const char*, int> cases[] = {
+        {"CH1:BAN WIDE", 224},    {"CH1:BAN ONEF", 224}, // no 150 MHz limit on a TDS 3012
+        {"CH1:SCA 0", 222},       {"CH1:SCA 100", 222},         {"CH1:SCA x", 104},
+        {"CH1:SCA", 109},         {"CH1:SCA 1,2", 108},         {"CH1::SCA 1", 102},
+        {"CH3:SCA 1", 114},       {"SEL:CH3 ON", 114},          {"ACQ:MODE FAST", 224},
+        {"ACQ:NUMAV 1", 222},     {"ACQ:NUMAV 2.5", 224},       {"TRIG:A:EDGE:SOU CH4", 224},
+        {"TRIG:A:LEV ?", 104},    {"MEASU:MEAS1:SOU CH3", 224}, {"MEASU:MEAS5:TYP MEAN", 114},
+        {"MEASU:METH FAST", 224}, {"DIS:GRA DOTS", 224},        {"TRIG:A NOW", 224},
+        {"*RST 1", 108},          {"MEASU:MEAS1:VAL? 2", 108},  {"FOO", 113},
+    };
+    for (const auto& [bad, code] : cases) {
         DcBench b("noise off\n", "3012"); // two channels
         const ScopeSettings before = b.scope().settings();
         b.send(1, bad);
-        EXPECT_EQ(b.errors(), 32) << bad;
+        EXPECT_EQ(b.send(1, "EVENT?"), std::vector<std::string>{std::to_string(code)}) << bad;
+        EXPECT_EQ(b.errors(), code < 200 ? 32 : 16) << bad;
+        ASSERT_EQ(b.scope().commandErrors().size(), 1u) << bad;
+        EXPECT_NE(b.scope().commandErrors()[0].message().find(bad), std::string::npos) << bad;
         const ScopeSettings& after = b.scope().settings();
         EXPECT_EQ(after.channels[0].bandwidth, before.channels[0].bandwidth) << bad;
         EXPECT_EQ(after.channels[0].scale, before.channels[0].scale) << bad;
@@ -199,13 +265,53 @@ TEST(ScopeDcPath, RefusedSettingsChangeNothing) {
     }
 }
 
+TEST(ScopeDcPath, TheOffsetRangeFollowsTheScale) {
+    const struct {
+        const char* message;
+        double offset;
+        int errors;
+    } cases[] = {
+        {"CH1:SCA .001;OFFS .0965", 0.0965, 0},
+        {"CH1:SCA .05;OFFS -1", -1, 0},
+        {"CH1:SCA .05;OFFS 1.5", 0, 1}, // 1 V at most below 100 mV/div
+        {"CH1:SCA .2;OFFS 9.3", 9.3, 0},
+        {"CH1:SCA .2;OFFS 11", 0, 1},
+        {"CH1:SCA 1;OFFS -6.5", -6.5, 0},
+        {"CH1:IMP FIF;SCA 2", 0, 1}, // 1 V/div at most into 50 ohms
+    };
+    for (const auto& c : cases) {
+        DcBench b;
+        b.send(1, c.message);
+        EXPECT_DOUBLE_EQ(b.scope().settings().channels[0].offset, c.offset) << c.message;
+        EXPECT_EQ(b.scope().commandErrors().size(), static_cast<size_t>(c.errors)) << c.message;
+    }
+}
+
+TEST(ScopeDcPath, TheEventQueueReportsEachErrorOnce) {
+    DcBench b;
+    b.send(1, "FOO 1;CH1:BAN WIDE");
+    EXPECT_EQ(b.send(1, "ALLEV?"),
+              std::vector<std::string>{
+                  "113,\"113 Undefined header: FOO 1\",224,\"224 Illegal parameter value: "
+                  "CH1:BAN WIDE\""});
+    EXPECT_EQ(b.send(1, "ALLEV?"),
+              std::vector<std::string>{"1,\"No events to report - queue empty\""});
+    b.send(1, "CH1:SCA 0");
+    EXPECT_EQ(b.send(1, "EVMSG?"),
+              std::vector<std::string>{"222,\"222 Data out of range: CH1:SCA 0\""});
+    EXPECT_EQ(b.send(1, "EVENT?"), std::vector<std::string>{"1"});
+    b.send(1, "FOO;*CLS");
+    EXPECT_EQ(b.send(1, "EVENT?"), std::vector<std::string>{"1"});
+}
+
 TEST(ScopeDcPath, SetLevelFindsTheMiddleOfTheSourceAndResetRestoresDefaults) {
     DcBench b;
     b.send(4, "+.25V,N");
     b.send(12, "INIT;CLOSE A1,B1");
     b.send(13, "INIT;CLOSE A2");
     b.send(1, "TRIG:A SETL");
-    EXPECT_EQ(b.send(1, "TRIG:A:LEV?"), std::vector<std::string>{"2.50000E-01"});
+    // The level comes from one acquisition: 2.5 divisions reads on the level above.
+    EXPECT_EQ(b.send(1, "TRIG:A:LEV?"), std::vector<std::string>{"2.52000E-01"});
     // A line trigger has no level to find.
     b.send(1, "TRIG:A:LEV 1;:TRIG:A:EDGE:SOU LINE;:TRIG:A SETL");
     EXPECT_EQ(b.send(1, "TRIG:A:LEV?"), std::vector<std::string>{"1.00000E+00"});

@@ -38,13 +38,18 @@ TEST(SignalPath, RouteTableMapsBanksCAndDToTheSecondUnit) {
     EXPECT_EQ(Relays(routes, "CALIB"), "1B1 2A2 ");
     EXPECT_EQ(Relays(routes, "SHORT"), "1B1 2B1 ");
 
-    // Entries on one line, blanks, lower case; lines that are no relay list are left out.
-    routes = ParseRouteTable(" ch2 : a2 ;SG:B1C1\r\nBAD:E1\nODD:A\nnothing here\n:A1\n");
-    EXPECT_EQ(Relays(routes, "CH2"), "1A2 ");
+    // Entries on one line, blanks, lower-case codes. Names are taken as written, as the program
+    // looks them up, and the first entry of a name counts; one that is no relay list (or has no
+    // relays) routes nothing, as the program then refuses it.
+    routes = ParseRouteTable(
+        " ch2 : a2 ;SG:B1C1\r\nBAD:E1\nODD:A\nnothing here\n:A1\nSG:B2\nBAD:A1\nNONE:\n");
+    EXPECT_EQ(Relays(routes, "ch2"), "1A2 ");
+    EXPECT_EQ(Relays(routes, "CH2"), "-");
     EXPECT_EQ(Relays(routes, "SG"), "1B1 2A1 ");
-    EXPECT_EQ(Relays(routes, "BAD"), "-");
-    EXPECT_EQ(Relays(routes, "ODD"), "-");
-    EXPECT_EQ(routes.size(), 2u);
+    EXPECT_EQ(Relays(routes, "BAD"), "");
+    EXPECT_EQ(Relays(routes, "ODD"), "");
+    EXPECT_EQ(Relays(routes, "NONE"), "");
+    EXPECT_EQ(routes.size(), 5u);
 }
 
 TEST(SignalPath, CablesAreMadeMovedAndTakenOff) {
@@ -93,7 +98,7 @@ TEST(BenchFaults, FaultLinesAreCheckedAndAddUp) {
     auto bench = ParseBenchDescription("scope address=1 model=3012\n"
                                        "fault channel=2 offset=0.003 gain=1.5\n"
                                        "fault channel=2 offset=-0.001\n"
-                                       "fault channel=4 gain=-0.5\n",
+                                       "fault channel=4 gain=-0.5 divoffset=0.1\n",
                                        error);
     ASSERT_TRUE(bench) << error;
     ASSERT_EQ(bench->faults.size(), 3u);
@@ -101,6 +106,7 @@ TEST(BenchFaults, FaultLinesAreCheckedAndAddUp) {
     EXPECT_DOUBLE_EQ(faults[1].offsetVolts, 0.002);
     EXPECT_DOUBLE_EQ(faults[1].gainPercent, 1.5);
     EXPECT_DOUBLE_EQ(faults[3].gainPercent, -0.5);
+    EXPECT_DOUBLE_EQ(faults[3].offsetDivisions, 0.1);
     EXPECT_EQ(faults[0].offsetVolts, 0.0);
 
     struct Case {
@@ -110,9 +116,10 @@ TEST(BenchFaults, FaultLinesAreCheckedAndAddUp) {
         {"fault offset=1", "line 1: fault needs channel=1..4"},
         {"fault channel=5 offset=1", "line 1: fault channel is 1 to 4"},
         {"fault channel=1.5 offset=1", "line 1: fault channel is 1 to 4"},
-        {"fault channel=1", "line 1: fault names no error (offset=VOLTS, gain=PERCENT)"},
+        {"fault channel=1",
+         "line 1: fault names no error (offset=VOLTS, divoffset=DIVISIONS, gain=PERCENT)"},
         {"fault channel=1 drift=2",
-         "line 1: unknown fault setting 'drift' (channel, offset, gain)"},
+         "line 1: unknown fault setting 'drift' (channel, offset, divoffset, gain)"},
         {"fault channel=1 offset=3mV", "line 1: fault offset is a number"},
         {"fault channel=1 gain=", "line 1: fault gain is a number"},
         {"fault channel=1 gain", "line 1: expected key=value, found 'gain'"},

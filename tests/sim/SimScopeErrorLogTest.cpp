@@ -12,7 +12,11 @@ std::vector<std::string> Send(SimScope& scope, const std::string& message) {
     scope.receive(message, 0);
     std::vector<std::string> answers;
     while (scope.hasOutput()) {
-        answers.push_back(scope.frontOutput());
+        // Every answer ends with the scope's line feed; the tests compare what comes before.
+        std::string answer = scope.frontOutput();
+        EXPECT_TRUE(answer.ends_with('\n')) << answer;
+        if (answer.ends_with('\n')) answer.pop_back();
+        answers.push_back(answer);
         scope.popOutput();
     }
     return answers;

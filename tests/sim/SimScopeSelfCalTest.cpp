@@ -25,6 +25,9 @@ struct CalBench {
         readyAt = scope->readyAt();
         std::string answer = scope->frontOutput();
         scope->popOutput();
+        // The scope ends its answer with a line feed; the value is what comes before it.
+        EXPECT_TRUE(answer.ends_with('\n')) << answer;
+        if (answer.ends_with('\n')) answer.pop_back();
         return answer;
     }
     VirtualClock clock;

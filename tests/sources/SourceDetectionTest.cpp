@@ -103,8 +103,10 @@ TEST(SourceDetection, TheSecondAttenuatorIsClaimedAsPG509) {
 // The calibrator has no identification: its answer to ID? must be "0." exactly, once trimmed.
 TEST(SourceDetection, TheCalibratorIsKnownByAnExactZeroDisplay) {
     const std::pair<const char*, bool> cases[] = {
-        {"0.", true}, {"0.  ", true}, {"0.\r\n", true}, {"0.0", false}, {"10.", false},
+        {"0.", true}, {"0.  ", true}, {"0.\r", true}, {"0.0", false}, {"10.", false},
     };
+    // The simulated calibrator ends each answer with its line feed, so "0.  " arrives with
+    // blanks before the terminator and "0.\r" as a carriage return and line feed.
     for (const auto& [answer, found] : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(answer)));
         SimBenchFixture f(Scope);

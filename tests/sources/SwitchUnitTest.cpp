@@ -48,7 +48,6 @@ TEST(SetSwitch, ClosesTheRelaysOfEachConnectionOnItsUnit) {
          {"A3", "B4", "A1"}},
         {"CH2,-SG2", "INIT;CLOSE A2,B2,", "INIT;CLOSE B5,", {"A2", "B2"}, {"B5"}},
         {"-CH1", "INIT;CLOSE A1,", "INIT", {"A1"}, {}},
-        {"SHORT", "INIT", "INIT", {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.connections);
@@ -69,7 +68,8 @@ TEST(SetSwitch, ClosesTheRelaysOfEachConnectionOnItsUnit) {
 }
 
 TEST(SetSwitch, AnUnknownConnectionIsReportedAndNoRelayChanges) {
-    for (const char* list : {"CH1,NOPE", "CH3", "BAD,SG", "WEIRD", ","}) {
+    // SHORT has no relays: opening everything in its name would pass for a connection.
+    for (const char* list : {"CH1,NOPE", "CH3", "BAD,SG", "WEIRD", ",", "SHORT", "CH1,SHORT"}) {
         SCOPED_TRACE(list);
         SwitchBench f(Config);
         SetSwitch(*f.bench, "CH1,SG");
