@@ -1,7 +1,10 @@
 #include "frontend/Procedures.h"
 
+#include "pv/AnalogBandwidth.h"
 #include "pv/DcAccuracy.h"
 #include "pv/OffsetZero.h"
+#include "pv/SampleRateDelay.h"
+#include "pv/TriggerSensitivity.h"
 
 namespace korvane {
 
@@ -10,9 +13,9 @@ const std::vector<ProcedureEntry>& Procedures() {
     static const std::vector<ProcedureEntry> table = {
         {"offset", "OffsetZero", {1}, OffsetZero},
         {"dc", "Gain", {2}, DcAccuracy},
-        {"bandwidth", "BandWidth", {3}, nullptr},
-        {"trigger", "Trigger", {4}, nullptr},
-        {"timebase", "SampleRate", {5}, nullptr},
+        {"bandwidth", "BandWidth", {3}, AnalogBandwidth},
+        {"trigger", "Trigger", {4}, TriggerSensitivity},
+        {"timebase", "SampleRate", {5}, SampleRateDelay},
         {"selfcal", "SPC", {}, nullptr},
         {"full", "FSeq", {1, 2, 3, 4, 5}, nullptr},
         {"adjust", "Adj", {0}, nullptr},
