@@ -93,6 +93,7 @@ const std::map<std::string, Kind>& Kinds() {
               if (!s.option("id").empty()) scope->overrideIdentification(s.option("id"));
               scope->setNoise(NoiseSource(bench.noise, bench.seed));
               scope->setChannelFaults(ChannelFaultsOf(bench.faults));
+              scope->setTimeBaseError(TimeBaseErrorOf(bench.faults));
               return scope;
           }}},
         {"silent",

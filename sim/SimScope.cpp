@@ -37,6 +37,8 @@ SimScope::SimScope(std::string model, std::string firmware)
     addChannelCommands();
     addSettingCommands();
     addMeasurementCommands();
+    addAcCommands();
+    addTimeBaseCommands();
     commands_.onUnknown([this](const std::string& header) {
         unknown_.push_back(header);
         status_.eventRegister |= CommandErrorBit;

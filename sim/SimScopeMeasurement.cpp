@@ -56,7 +56,8 @@ double SimScope::measuredValue(int measurement) {
         std::optional<double> mean = channelMean(m.source);
         return mean ? *mean : NoMeasurement;
     }
-    return NoMeasurement;
+    std::optional<double> value = acMeasurement(m.type, m.source);
+    return value ? *value : NoMeasurement;
 }
 
 void SimScope::addMeasurementCommands() {
@@ -73,11 +74,11 @@ void SimScope::addMeasurementCommands() {
     c.add("MEASUrement:MEAS<n>:TYPe", [this, slot](const Command& cmd) {
         ScopeMeasurement* m = slot(cmd);
         std::string type =
-            MatchKeyword(cmd.argument,
-                         {"MEAN",       "PK2pk",   "AMPlitude", "FREQuency", "PERIod", "RMS",
-                          "CRMs",       "MAXImum", "MINImum",   "HIGH",      "LOW",    "RISe",
-                          "FALL",       "PWIdth",  "NWIdth",    "PDUty",     "NDUty",  "POVershoot",
-                          "NOVershoot", "DELay",   "PHAse",     "BURst"});
+            MatchKeyword(cmd.argument, {"MEAN",  "PK2pk", "AMPlitude",  "FREQuency",  "PERIod",
+                                        "RMS",   "CRMs",  "MAXImum",    "MINImum",    "HIGH",
+                                        "LOW",   "RISe",  "FALL",       "PWIdth",     "NWIdth",
+                                        "PDUty", "NDUty", "POVershoot", "NOVershoot", "DELay",
+                                        "PHAse", "BURst", "UNDEFined"});
         if (!m || type.empty()) return commandError();
         m->type = type;
     });

@@ -108,6 +108,15 @@ void SimScope::addSettingCommands() {
         auto on = SwitchArgument(cmd.argument);
         if (!ch || !on) return commandError();
         ch->displayed = *on;
+        // The channel turned on becomes the selected one; turning the selected one off
+        // selects the lowest that is still on.
+        int& control = settings_.ac.control;
+        if (*on) {
+            control = cmd.suffixes[0];
+        } else if (control == cmd.suffixes[0]) {
+            for (int n = channelCount_; n >= 1; --n)
+                if (settings_.channels[static_cast<size_t>(n - 1)].displayed) control = n;
+        }
     });
     c.add("SELect:CH<n>?", [this](const Command& cmd) {
         ScopeChannel* ch = channel(cmd.suffixes[0]);
@@ -136,14 +145,15 @@ void SimScope::addSettingCommands() {
     for (const char* trigger : {"TRIGger:A", "TRIGger:MAIn"}) {
         const std::string t = trigger;
         c.add(t, [this](const Command& cmd) {
-            // SETLevel puts the level at the middle of the source's signal; the mean of a DC
-            // level is the level itself.
+            // SETLevel puts the level at the middle of the source's signal: halfway between
+            // its peaks, which for a DC level is the level itself.
             if (MatchKeyword(cmd.argument, {"SETLevel"}).empty()) return commandError();
             int source = 0;
             for (int n = 1; n <= 4; ++n)
                 if (settings_.triggerSource == "CH" + std::to_string(n)) source = n;
             if (source == 0) return;
-            if (std::optional<double> mean = channelMean(source)) settings_.triggerLevel = *mean;
+            if (std::optional<double> middle = signalMiddle(source))
+                settings_.triggerLevel = *middle;
         });
         c.add(t + ":EDGE:SOUrce", [this](const Command& cmd) {
             std::string arg = ToUpper(Trim(cmd.argument));
