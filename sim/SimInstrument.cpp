@@ -12,6 +12,22 @@ uint8_t SimInstrument::serialPoll() {
     return byte;
 }
 
+void SimInstrument::deliver(const std::string& message, double now) {
+    if (message.find_first_of("\r\n") != std::string::npos)
+        return reportCommandError(
+            CommandError{event::SyntaxError, "line terminator inside the message", message});
+    receive(message, now);
+}
+
+void SimInstrument::reportCommandError(const CommandError& error) {
+    // A long run against a wrong program must not grow without bound.
+    constexpr size_t Kept = 1000;
+    if (errors_.size() >= Kept) errors_.erase(errors_.begin());
+    errors_.push_back(error);
+    onCommandError(error);
+    if (errorListener_) errorListener_(error);
+}
+
 void SimInstrument::reply(const std::string& text) {
     if (silent) return;
     output_.push_back(text);

@@ -7,6 +7,7 @@
 #include "sim/SimInstrument.h"
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,8 @@ struct ScopeStatus {
     int deviceEventEnable = 255; // DESE
     int eventRegister = 0;       // *ESR, cleared by *CLS
     bool headers = true;         // HEAD
+    // The event queue that EVENT?, EVMSG? and ALLEV? read, oldest first; *CLS empties it.
+    std::deque<CommandError> events;
 };
 
 // The oscilloscope under test. Its model and firmware come from the bench description; any
@@ -82,7 +85,8 @@ class SimScope : public SimInstrument {
     std::string identification() const;
     // A bench may give the whole identification answer (malformed ones included).
     void overrideIdentification(std::string answer) { idOverride_ = std::move(answer); }
-    // Every header the scope did not understand, for tests of the command texts.
+    // Every header the scope did not understand, for tests of the command texts (every refused
+    // command, header or argument, is in commandErrors()).
     const std::vector<std::string>& unknownHeaders() const { return unknown_; }
 
     const ScopeSettings& settings() const { return settings_; }
@@ -114,6 +118,9 @@ class SimScope : public SimInstrument {
     CommandSet& commands() { return commands_; }
     ScopeSettings& mutableSettings() { return settings_; }
     ScopeChannel* channel(int number); // 1-based; nullptr outside the model's inputs
+    // The channel of a CH<n> command's first suffix; refuses the command when the model lacks
+    // it.
+    ScopeChannel* channelOf(const Command& command);
     // Queues an operation of the given seconds behind those still pending.
     void busyFor(double seconds);
     double now() const { return now_; }
@@ -141,7 +148,10 @@ class SimScope : public SimInstrument {
     // The waveform under a time (seconds from the trigger) on a channel; empty outside the
     // record.
     std::optional<double> waveformAt(int channel, double seconds);
+    // Refuses the command whose handler is running.
     void commandError();
+    void onCommandError(const CommandError& error) override;
+    void addEventCommands();
     // The mean level at the channel's screen in volts, noise included; nullopt when the trace
     // is off the screen.
     std::optional<double> channelMean(int number);

@@ -106,7 +106,7 @@ TEST(SetSourceByScope, ASignalInToleranceIsMeasuredOnceAndTheScopeRestored) {
     EXPECT_EQ(b.scope().settings().acquireMode, "SAMPLE");
     EXPECT_EQ(b.scope().settings().measureMethod, "HISTOGRAM");
     EXPECT_TRUE(b.scope().unknownHeaders().empty());
-    EXPECT_NO_SIM_ERRORS(b.f);
+    EXPECT_NO_SIM_ERRORS(b);
 }
 
 TEST(SetSourceByScope, AGeneratorReadingTenPercentHighIsStepped) {
@@ -117,7 +117,7 @@ TEST(SetSourceByScope, AGeneratorReadingTenPercentHighIsStepped) {
     EXPECT_NEAR(b.generator().amplitudeVpp(), 0.5 / 1.1, 1e-3);
     EXPECT_EQ(Count(b.writes(1), "MEASU:IMM:VAL?"), 3u);
     EXPECT_TRUE(b.transcript().empty());
-    EXPECT_NO_SIM_ERRORS(b.f);
+    EXPECT_NO_SIM_ERRORS(b);
 }
 
 // A generator that stops listening never changes: five steps, then the question; Yes gives it
@@ -142,7 +142,7 @@ TEST(SetSourceByScope, StepsThatNeverReachToleranceAskWhetherToGoOn) {
     // The scope is restored all the same.
     const auto writes = b.writes(1);
     EXPECT_TRUE(std::equal(Closing.rbegin(), Closing.rend(), writes.rbegin()));
-    EXPECT_NO_SIM_ERRORS(b.f);
+    EXPECT_NO_SIM_ERRORS(b);
 }
 
 TEST(SetSourceByScope, WithoutAGeneratorTheOperatorTurnsItWhileTheScopeShowsTheReadout) {
@@ -161,7 +161,7 @@ TEST(SetSourceByScope, WithoutAGeneratorTheOperatorTurnsItWhileTheScopeShowsTheR
     EXPECT_NEAR(b.path().manualGenerator().vpp, 0.5, 1e-3);
     EXPECT_FALSE(b.scope().settings().measurements[0].on);
     EXPECT_FALSE(b.f.state.StopRequested);
-    EXPECT_NO_SIM_ERRORS(b.f);
+    EXPECT_NO_SIM_ERRORS(b);
 }
 
 TEST(SetSourceByScope, NoSignalAtAllIsALargeAmplitudeErrorEvenWhenGuided) {
@@ -179,7 +179,7 @@ TEST(SetSourceByScope, NoSignalAtAllIsALargeAmplitudeErrorEvenWhenGuided) {
             "connected 50 ohm terminator or an incorrect setup. \n\nDo you wish to continue ?");
         EXPECT_EQ(b.f.op.boxes[0].code, 20);
         EXPECT_TRUE(b.f.state.StopRequested);
-        EXPECT_NO_SIM_ERRORS(b.f);
+        EXPECT_NO_SIM_ERRORS(b);
     }
 }
 
@@ -192,7 +192,7 @@ TEST(SetSourceByScope, ANegativeToleranceGuidesTheOperatorWithoutTheLargeErrorWa
     EXPECT_EQ(b.f.op.boxes.at(0).code, 19);
     EXPECT_EQ(Count(b.writes(1), "MEASU:MEAS1:TYPE FREQ;SOU CH1;STATE ON"), 1u);
     EXPECT_NEAR(b.path().manualGenerator().frequencyHz, 50e3, 1);
-    EXPECT_NO_SIM_ERRORS(b.f);
+    EXPECT_NO_SIM_ERRORS(b);
 
     // No accepts the signal as it is; Cancel stops.
     for (int answer : {mb::IdNo, mb::IdCancel}) {
@@ -201,7 +201,7 @@ TEST(SetSourceByScope, ANegativeToleranceGuidesTheOperatorWithoutTheLargeErrorWa
         SetSourceByScope(*c.bench, c.f.state.ScopeDev, 0.05f, -10, 0, 0);
         EXPECT_EQ(c.f.op.boxes.size(), 1u);
         EXPECT_EQ(c.f.state.StopRequested.load(), answer == mb::IdCancel);
-        EXPECT_NO_SIM_ERRORS(c.f);
+        EXPECT_NO_SIM_ERRORS(c);
     }
 }
 
@@ -217,7 +217,7 @@ TEST(SetSourceByScope, AStopInTheFrequencyPartSkipsTheAmplitudePart) {
     const auto writes = b.writes(1);
     EXPECT_EQ(Count(writes, "MEASU:IMM:TYP PK2PK"), 0u);
     EXPECT_TRUE(std::equal(Closing.rbegin(), Closing.rend(), writes.rbegin()));
-    EXPECT_NO_SIM_ERRORS(b.f);
+    EXPECT_NO_SIM_ERRORS(b);
 }
 
 TEST(SetSourceByScope, ANegativeFrequencyTrustsAGeneratorOnTheBus) {
@@ -225,7 +225,7 @@ TEST(SetSourceByScope, ANegativeFrequencyTrustsAGeneratorOnTheBus) {
     SetSourceByScope(*b.bench, b.f.state.ScopeDev, -0.05f, 10, 0.5f, 3);
     EXPECT_TRUE(b.transcript().empty());
     EXPECT_EQ(Count(b.writes(1), "MEASU:IMM:TYP FREQ;SOU CH1"), 1u) << "only the preparation's";
-    EXPECT_NO_SIM_ERRORS(b.f);
+    EXPECT_NO_SIM_ERRORS(b);
 }
 
 TEST(SetSourceByScope, AnswersThatAreNoMeasurementCountAsNothingMeasured) {
@@ -237,6 +237,6 @@ TEST(SetSourceByScope, AnswersThatAreNoMeasurementCountAsNothingMeasured) {
         ASSERT_EQ(b.f.op.boxes.size(), 1u) << answer;
         EXPECT_EQ(b.f.op.boxes[0].title, "Large Frequency Error") << answer;
         EXPECT_TRUE(b.f.state.StopRequested);
-        EXPECT_NO_SIM_ERRORS(b.f);
+        EXPECT_NO_SIM_ERRORS(b);
     }
 }
