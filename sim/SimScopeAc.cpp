@@ -178,22 +178,21 @@ void SimScope::addAcCommands() {
     });
 
     // The immediate measurement: measured whenever it is asked for, never shown.
-    c.add("MEASUrement:IMMed:TYPe", [this](const Command& cmd) {
-        std::string type = MatchKeyword(cmd.argument, MeasurementTypes);
-        if (type.empty()) return commandError();
-        settings_.ac.immediateType = type;
-    });
+    c.add("MEASUrement:IMMed:TYPe", {Arg::Keyword(MeasurementTypes)},
+          [&ac](const Command& cmd) { ac.immediateType = cmd.word(); });
     c.add("MEASUrement:IMMed:TYPe?", [this](const Command&) {
         answer(":MEASUREMENT:IMMED:TYPE", settings_.ac.immediateType);
     });
-    auto immediateSource = [this](const Command& cmd) {
-        std::string arg = ToUpper(Trim(cmd.argument));
+    auto immediateSource = [this, &ac](const Command& cmd) {
+        if (!cmd.suffixes.empty() && cmd.suffixes[0] != 1)
+            return cmd.fail(event::SuffixOutOfRange, "the measurement has one source");
+        std::string arg = ToUpper(cmd.word());
         int n = arg.size() == 3 && arg.compare(0, 2, "CH") == 0 ? arg[2] - '0' : 0;
-        if (!channel(n) || (!cmd.suffixes.empty() && cmd.suffixes[0] != 1)) return commandError();
-        settings_.ac.immediateSource = n;
+        if (!channel(n)) return cmd.fail(event::IllegalValue);
+        ac.immediateSource = n;
     };
-    c.add("MEASUrement:IMMed:SOUrce", immediateSource);
-    c.add("MEASUrement:IMMed:SOUrce<n>", immediateSource);
+    c.add("MEASUrement:IMMed:SOUrce", {Arg::Text()}, immediateSource);
+    c.add("MEASUrement:IMMed:SOUrce<n>", {Arg::Text()}, immediateSource);
     c.add("MEASUrement:IMMed:SOUrce?", [this](const Command&) {
         answer(":MEASUREMENT:IMMED:SOURCE1", "CH" + std::to_string(settings_.ac.immediateSource));
     });
@@ -215,7 +214,7 @@ void SimScope::addAcCommands() {
     // scope's to say: a program cannot set them.
     c.add("MEASUrement:MEAS<n>?", [this](const Command& cmd) {
         const int n = cmd.suffixes[0];
-        if (n < 1 || n > 4) return commandError();
+        if (n < 1 || n > 4) return cmd.fail(event::SuffixOutOfRange);
         const ScopeMeasurement& m = settings_.measurements[static_cast<size_t>(n - 1)];
         const std::string units = "\"" + UnitsOf(m.type) + "\"";
         const std::string source = "CH" + std::to_string(m.source);
@@ -239,36 +238,25 @@ void SimScope::addAcCommands() {
 
     for (const char* trigger : {"TRIGger:A", "TRIGger:MAIn"}) {
         const std::string t = trigger;
-        c.add(t + ":MODe", [this, &ac](const Command& cmd) {
-            std::string mode = MatchKeyword(cmd.argument, {"AUTO", "NORMal"});
-            if (mode.empty()) return commandError();
-            ac.triggerMode = mode;
-        });
+        c.add(t + ":MODe", {Arg::Keyword({"AUTO", "NORMal"})},
+              [&ac](const Command& cmd) { ac.triggerMode = cmd.word(); });
         c.add(t + ":MODe?",
               [this, &ac](const Command&) { answer(":TRIGGER:A:MODE", ac.triggerMode); });
-        c.add(t + ":EDGE:SLOpe", [this, &ac](const Command& cmd) {
-            std::string slope = MatchKeyword(cmd.argument, {"RISe", "FALL"});
-            if (slope.empty()) return commandError();
-            ac.triggerSlope = slope;
-        });
+        c.add(t + ":EDGE:SLOpe", {Arg::Keyword({"RISe", "FALL"})},
+              [&ac](const Command& cmd) { ac.triggerSlope = cmd.word(); });
         c.add(t + ":EDGE:SLOpe?",
               [this, &ac](const Command&) { answer(":TRIGGER:A:EDGE:SLOPE", ac.triggerSlope); });
     }
     c.add("TRIGger:STATE?", [this](const Command&) { answer(":TRIGGER:STATE", triggerState()); });
 
-    c.add("DISplay:INTENSITy:WAVEform", [this, &ac](const Command& cmd) {
-        auto percent = NumberArgument(cmd.argument);
-        if (!percent || *percent < 1 || *percent > 100) return commandError();
-        ac.waveIntensity = static_cast<int>(std::lround(*percent));
+    c.add("DISplay:INTENSITy:WAVEform", {Arg::Number(1, 100)}, [&ac](const Command& cmd) {
+        ac.waveIntensity = static_cast<int>(std::lround(cmd.number()));
     });
     c.add("DISplay:INTENSITy:WAVEform?", [this, &ac](const Command&) {
         answer(":DISPLAY:INTENSITY:WAVEFORM", std::to_string(ac.waveIntensity));
     });
-    c.add("DISplay:TRIGBar", [this, &ac](const Command& cmd) {
-        std::string style = MatchKeyword(cmd.argument, {"OFF", "SHORt", "LONG"});
-        if (style.empty()) return commandError();
-        ac.triggerBar = style;
-    });
+    c.add("DISplay:TRIGBar", {Arg::Keyword({"OFF", "SHORt", "LONG"})},
+          [&ac](const Command& cmd) { ac.triggerBar = cmd.word(); });
     c.add("DISplay:TRIGBar?",
           [this, &ac](const Command&) { answer(":DISPLAY:TRIGBAR", ac.triggerBar); });
 }

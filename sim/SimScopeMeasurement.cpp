@@ -74,14 +74,15 @@ void SimScope::addMeasurementCommands() {
         return ":MEASUREMENT:MEAS" + std::to_string(cmd.suffixes[0]) + ":" + node;
     };
 
-    c.add("MEASUrement:MEAS<n>:TYPe",
-          {Arg::Keyword({"MEAN",       "PK2pk",   "AMPlitude", "FREQuency", "PERIod", "RMS",
-                         "CRMs",       "MAXImum", "MINImum",   "HIGH",      "LOW",    "RISe",
-                         "FALL",       "PWIdth",  "NWIdth",    "PDUty",     "NDUty",  "POVershoot",
-                         "NOVershoot", "DELay",   "PHAse",     "BURst",  "UNDEFined"})},
-          [slot](const Command& cmd) {
-              if (ScopeMeasurement* m = slot(cmd)) m->type = cmd.word();
-          });
+    c.add(
+        "MEASUrement:MEAS<n>:TYPe",
+        {Arg::Keyword({"MEAN",       "PK2pk",   "AMPlitude", "FREQuency", "PERIod",   "RMS",
+                       "CRMs",       "MAXImum", "MINImum",   "HIGH",      "LOW",      "RISe",
+                       "FALL",       "PWIdth",  "NWIdth",    "PDUty",     "NDUty",    "POVershoot",
+                       "NOVershoot", "DELay",   "PHAse",     "BURst",     "UNDEFined"})},
+        [slot](const Command& cmd) {
+            if (ScopeMeasurement* m = slot(cmd)) m->type = cmd.word();
+        });
     c.add("MEASUrement:MEAS<n>:TYPe?", [this, slot, header](const Command& cmd) {
         if (ScopeMeasurement* m = slot(cmd)) answer(header(cmd, "TYPE"), m->type);
     });

@@ -69,59 +69,44 @@ void SimScope::addTimeBaseCommands() {
     CommandSet& c = commands_;
     ScopeAcSettings& ac = settings_.ac;
 
-    for (const char* node : {"HORizontal:MAIn:SECdiv", "HORizontal:SECdiv"}) {
-        c.add(node, [this](const Command& cmd) {
-            auto seconds = NumberArgument(cmd.argument);
-            if (!seconds || !(*seconds > 0) || !std::isfinite(*seconds)) return commandError();
-            settings_.horizontalScale = std::clamp(*seconds, 1e-9, 10.0);
-        });
-    }
-    c.add("HORizontal:TRIGger:POSition", [this, &ac](const Command& cmd) {
-        auto percent = NumberArgument(cmd.argument);
-        if (!percent || *percent < 0 || *percent > 100) return commandError();
-        ac.triggerPosition = *percent;
-    });
+    for (const char* node : {"HORizontal:MAIn:SECdiv", "HORizontal:SECdiv"})
+        c.add(node, {Arg::Number(1e-9, 10)},
+              [this](const Command& cmd) { settings_.horizontalScale = cmd.number(); });
+    c.add("HORizontal:TRIGger:POSition", {Arg::Number(0, 100)},
+          [&ac](const Command& cmd) { ac.triggerPosition = cmd.number(); });
     c.add("HORizontal:TRIGger:POSition?", [this, &ac](const Command&) {
         answer(":HORIZONTAL:TRIGGER:POSITION", FormatNr3(ac.triggerPosition));
     });
     // Setting a delay time turns the delay on, as the front panel's knob does.
-    c.add("HORizontal:DELay:TIMe", [this, &ac](const Command& cmd) {
-        auto seconds = NumberArgument(cmd.argument);
-        if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > 50)
-            return commandError();
-        ac.delaySeconds = *seconds;
+    c.add("HORizontal:DELay:TIMe", {Arg::Number(0, 50)}, [&ac](const Command& cmd) {
+        ac.delaySeconds = cmd.number();
         ac.delayOn = true;
     });
     c.add("HORizontal:DELay:TIMe?", [this, &ac](const Command&) {
         answer(":HORIZONTAL:DELAY:TIME", FormatNr3(ac.delaySeconds));
     });
-    c.add("HORizontal:DELay:STATe", [this, &ac](const Command& cmd) {
-        auto on = SwitchArgument(cmd.argument);
-        if (!on) return commandError();
-        ac.delayOn = *on;
-    });
+    c.add("HORizontal:DELay:STATe", {Arg::Switch()},
+          [&ac](const Command& cmd) { ac.delayOn = cmd.on(); });
 
-    c.add("ACQuire:STATE", [this, &ac](const Command& cmd) {
-        std::string word = MatchKeyword(cmd.argument, {"RUN", "STOP"});
+    // RUN and STOP as well as a switch.
+    c.add("ACQuire:STATE", {Arg::Text()}, [&ac](const Command& cmd) {
+        std::string word = MatchKeyword(cmd.word(), {"RUN", "STOP"});
         std::optional<bool> on =
-            word.empty() ? SwitchArgument(cmd.argument) : std::optional<bool>(word == "RUN");
-        if (!on) return commandError();
+            word.empty() ? SwitchArgument(cmd.word()) : std::optional<bool>(word == "RUN");
+        if (!on) return cmd.fail(event::IllegalValue, "RUN, STOP, ON, OFF or a number");
         ac.acquiring = *on;
     });
     c.add("ACQuire:STATE?",
           [this, &ac](const Command&) { answer(":ACQUIRE:STATE", ac.acquiring ? "1" : "0"); });
-    c.add("ACQuire:STOPAfter", [this, &ac](const Command& cmd) {
-        std::string mode = MatchKeyword(cmd.argument, {"RUNSTop", "SEQuence"});
-        if (mode.empty()) return commandError();
-        ac.stopAfter = mode;
-    });
-    c.add("ACQuire:NUMEnv", [this, &ac](const Command& cmd) {
-        if (!MatchKeyword(cmd.argument, {"INFInite"}).empty()) {
+    c.add("ACQuire:STOPAfter", {Arg::Keyword({"RUNSTop", "SEQuence"})},
+          [&ac](const Command& cmd) { ac.stopAfter = cmd.word(); });
+    c.add("ACQuire:NUMEnv", {Arg::Text()}, [&ac](const Command& cmd) {
+        if (!MatchKeyword(cmd.word(), {"INFInite"}).empty()) {
             ac.envelopes = "INFINITE";
             return;
         }
-        auto n = NumberArgument(cmd.argument);
-        if (!n || *n < 1 || *n > 2000) return commandError();
+        auto n = NumberArgument(cmd.word());
+        if (!n || *n < 1 || *n > 2000) return cmd.fail(event::DataOutOfRange, "1 to 2000");
         ac.envelopes = std::to_string(std::lround(*n));
     });
     // The acquisition as a program saves it to send it back.
@@ -136,35 +121,27 @@ void SimScope::addTimeBaseCommands() {
                   ";" + averages);
     });
 
-    c.add("CURSor:FUNCtion", [this, &ac](const Command& cmd) {
-        std::string function =
-            MatchKeyword(cmd.argument, {"OFF", "HBArs", "VBArs", "WAVEform", "SCREEN"});
-        if (function.empty()) return commandError();
-        ac.cursorFunction = function;
-    });
+    c.add("CURSor:FUNCtion", {Arg::Keyword({"OFF", "HBArs", "VBArs", "WAVEform", "SCREEN"})},
+          [&ac](const Command& cmd) { ac.cursorFunction = cmd.word(); });
     c.add("CURSor:FUNCtion?",
           [this, &ac](const Command&) { answer(":CURSOR:FUNCTION", ac.cursorFunction); });
-    c.add("CURSor:VBArs:POSITION<n>", [this, &ac](const Command& cmd) {
+    c.add("CURSor:VBArs:POSITION<n>", {Arg::Number(-1000, 1000)}, [&ac](const Command& cmd) {
         const int n = cmd.suffixes[0];
-        auto seconds = NumberArgument(cmd.argument);
-        if (n < 1 || n > 2 || !seconds || !std::isfinite(*seconds)) return commandError();
-        ac.barPositions[static_cast<size_t>(n - 1)] = *seconds;
+        if (n < 1 || n > 2) return cmd.fail(event::SuffixOutOfRange, "cursor 1 or 2");
+        ac.barPositions[static_cast<size_t>(n - 1)] = cmd.number();
     });
     c.add("CURSor:VBArs:POSITION<n>?", [this, &ac](const Command& cmd) {
         const int n = cmd.suffixes[0];
-        if (n < 1 || n > 2) return commandError();
+        if (n < 1 || n > 2) return cmd.fail(event::SuffixOutOfRange, "cursor 1 or 2");
         answer(":CURSOR:VBARS:POSITION" + std::to_string(n),
                FormatNr3(ac.barPositions[static_cast<size_t>(n - 1)]));
     });
-    c.add("CURSor:VBArs:SELect", [this, &ac](const Command& cmd) {
-        std::string which = MatchKeyword(cmd.argument, {"CURSOR1", "CURSOR2"});
-        if (which.empty()) return commandError();
-        ac.barSelected = which == "CURSOR1" ? 1 : 2;
-    });
+    c.add("CURSor:VBArs:SELect", {Arg::Keyword({"CURSOR1", "CURSOR2"})},
+          [&ac](const Command& cmd) { ac.barSelected = cmd.word() == "CURSOR1" ? 1 : 2; });
     // The waveform value under a bar: of the selected channel, while the bars are shown.
     c.add("CURSor:VBArs:HPOS<n>?", [this, &ac](const Command& cmd) {
         const int n = cmd.suffixes[0];
-        if (n < 1 || n > 2) return commandError();
+        if (n < 1 || n > 2) return cmd.fail(event::SuffixOutOfRange, "cursor 1 or 2");
         std::optional<double> value;
         if (ac.cursorFunction == "VBARS")
             value = waveformAt(ac.control, ac.barPositions[static_cast<size_t>(n - 1)]);
