@@ -130,8 +130,7 @@ void AnalogBandwidth(Bench& bench, MainView& view) {
         if (n == 1 && !programmable) TestPrompt(bench, ManualBandwidthHint(s.ModelCode), mb::OK);
 
         for (float scale : BandwidthScales()) {
-            const float amplitude =
-                BandwidthDivisions(scale, automaticGenerator, s.SGModel) * scale;
+            const float amplitude = BandwidthDivisions(scale, programmable, s.SGModel) * scale;
             const bool sensitive = scale < 0.01f;
             SendCommand(bench, scope, ch + ":SCA" + Str(scale));
             SendCommand(bench, scope, "HOR:MAI:SCA 4E-6");

@@ -50,8 +50,8 @@ int BandwidthReduction(int modelCode, float scale) {
     return 0;
 }
 
-float BandwidthDivisions(float scale, bool automaticGenerator, int sgModel) {
-    if (automaticGenerator && sgModel != 5030) {
+float BandwidthDivisions(float scale, bool programmableGenerator, int sgModel) {
+    if (programmableGenerator && sgModel != 5030) {
         if (scale == 0.5f) return 4.8f;
         if (scale == 1.0f) return 2.4f;
     }

@@ -14,10 +14,10 @@ const std::array<float, 10>& BandwidthScales();
 // 10 mV/div up and for a model code outside the table.
 int BandwidthReduction(int modelCode, float scale);
 
-// The generator's amplitude in divisions: 6, or 5 at 1 V/div; a generator working at 2.4 V pp
-// behind the switch (automatic generator mode, not the SG 5030) gives 2.4 V pp at 0.5 and at
-// 1 V/div.
-float BandwidthDivisions(float scale, bool automaticGenerator, int sgModel);
+// The generator's amplitude in divisions: 6, or 5 at 1 V/div. A programmable generator other
+// than the SG 5030 cannot make 5 V pp (nor, for the 606x, 3 V pp): it gives 2.4 V pp at 0.5
+// and at 1 V/div, whether the switch routes it or the operator cables it.
+float BandwidthDivisions(float scale, bool programmableGenerator, int sgModel);
 
 // The horizontal scale for the test frequency of a nominal bandwidth (MHz): "10E-9", "4E-9",
 // "2E-9" or "1E-9"; empty for a bandwidth outside the table.
