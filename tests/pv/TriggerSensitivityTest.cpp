@@ -121,8 +121,8 @@ TEST(TriggerSensitivity, ATriggerSeenAtEveryLevelIsConfirmedOutsideTheSweep) {
     TriggerSensitivity(bench, b.view);
     const auto results = b.resultLines();
     ASSERT_EQ(results.size(), 8u);
-    EXPECT_TRUE(results[0].ends_with(Dotted("········-280·mV·-··280·mV······PASS"))) << results[0];
-    EXPECT_TRUE(results[4].ends_with(Dotted("········-440·mV·-··440·mV······PASS"))) << results[4];
+    EXPECT_TRUE(results[0].ends_with(Dotted("·······-280·mV·-··280·mV······PASS"))) << results[0];
+    EXPECT_TRUE(results[4].ends_with(Dotted("·······-440·mV·-··440·mV······PASS"))) << results[4];
     EXPECT_NO_SIM_ERRORS(b);
 
     // Answers that are no trigger state leave every sweep without a trigger.
