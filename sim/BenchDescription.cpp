@@ -110,6 +110,25 @@ std::optional<BenchDescription> ParseBenchDescription(const std::string& text, s
             continue;
         }
 
+        if (head == "errlog") {
+            // The empty quoted string is how the scope ends its log, never an entry.
+            if (words.size() != 2 || words[1].empty()) {
+                error = At(lineNo) + "errlog takes one entry, quoted when it has blanks";
+                return std::nullopt;
+            }
+            bench.errorLog.push_back(words[1]);
+            continue;
+        }
+
+        if (head == "selfcal") {
+            std::string problem = ReadSelfCalLine({words.begin() + 1, words.end()}, bench.selfCal);
+            if (!problem.empty()) {
+                error = At(lineNo) + problem;
+                return std::nullopt;
+            }
+            continue;
+        }
+
         if (head == "fault") {
             FaultSpec fault;
             fault.line = lineNo;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/SelfCalSpec.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -27,16 +29,18 @@ struct FaultSpec {
 };
 
 // What a simulated bench holds: the instruments, the faults of the oscilloscope, the noise
-// switch and its seed, and the folder with the bench files (switch configuration, generator
-// compensation data).
+// switch and its seed, the folder with the bench files (switch configuration, generator
+// compensation data) and the entries of the oscilloscope's error log, oldest first.
 struct BenchDescription {
     std::vector<InstrumentSpec> instruments;
     std::vector<FaultSpec> faults;
+    std::vector<std::string> errorLog;
     bool noise = true;
     // A strict bench reports every command its instruments refuse as a "sim-error" trace line.
     bool strict = true;
     unsigned seed = 1;
     std::string benchFolder;
+    SelfCalSpec selfCal;
 
     const InstrumentSpec* find(const std::string& kind) const;
 };

@@ -91,9 +91,12 @@ const std::map<std::string, Kind>& Kinds() {
               auto scope = std::make_unique<SimScope>("TDS " + s.option("model"),
                                                       s.option("firmware", "3.41"));
               if (!s.option("id").empty()) scope->overrideIdentification(s.option("id"));
+              scope->errorLog().entries = bench.errorLog;
+              if (!s.option("password").empty()) scope->errorLog().password = s.option("password");
               scope->setNoise(NoiseSource(bench.noise, bench.seed));
               scope->setChannelFaults(ChannelFaultsOf(bench.faults));
               scope->setTimeBaseError(TimeBaseErrorOf(bench.faults));
+              scope->setSelfCal(bench.selfCal);
               return scope;
           }}},
         {"silent",

@@ -40,6 +40,8 @@ SimScope::SimScope(std::string model, std::string firmware)
     addMeasurementCommands();
     addAcCommands();
     addTimeBaseCommands();
+    addErrorLogCommands();
+    addSelfCalCommands();
     addEventCommands();
     commands_.onUnknown([this](const std::string& header) { unknown_.push_back(header); });
     commands_.onError([this](const CommandError& error) { reportCommandError(error); });

@@ -3,7 +3,9 @@
 #include "sim/CommandSet.h"
 #include "sim/NoiseSource.h"
 #include "sim/ScopeAcSettings.h"
+#include "sim/ScopeErrorLog.h"
 #include "sim/ScopeFaults.h"
+#include "sim/SelfCalSpec.h"
 #include "sim/SimInstrument.h"
 
 #include <array>
@@ -113,6 +115,12 @@ class SimScope : public SimInstrument {
     // How often each slow operation was received.
     int resets() const { return resets_; }
     int factoryResets() const { return factoryResets_; }
+    // Its error log and service password (SimScopeErrorLog.cpp); the bench fills it.
+    ScopeErrorLog& errorLog() { return errorLog_; }
+    // The self calibration ("*CAL?", SimScopeSelfCal.cpp): its time and answer, and how often
+    // it ran.
+    void setSelfCal(const SelfCalSpec& spec) { selfCal_ = spec; }
+    int selfCals() const { return selfCals_; }
 
   protected:
     CommandSet& commands() { return commands_; }
@@ -149,6 +157,10 @@ class SimScope : public SimInstrument {
     // record.
     std::optional<double> waveformAt(int channel, double seconds);
     // Refuses the command whose handler is running.
+    void addErrorLogCommands();
+    bool serviceUnlocked();
+    void errorLogAnswer(const std::string& header, const std::string& value);
+    void addSelfCalCommands();
     void commandError();
     void onCommandError(const CommandError& error) override;
     void addEventCommands();
@@ -173,6 +185,9 @@ class SimScope : public SimInstrument {
     NoiseSource noise_;
     double timeBasePpm_ = 0;
     std::optional<std::string> measurementAnswer_;
+    ScopeErrorLog errorLog_;
+    SelfCalSpec selfCal_;
+    int selfCals_ = 0;
 };
 
 } // namespace korvane::sim

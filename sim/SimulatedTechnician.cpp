@@ -128,7 +128,8 @@ bool SimulatedTechnician::follow(const std::string& prompt, const std::string& t
         actions_.push_back("CH " + m[2].str() + " <- " + NameOf(moved));
         return true;
     }
-    if (prompt.find("Disconnect all input signals.") != std::string::npos) {
+    if (prompt.find("Disconnect all input signals.") != std::string::npos ||
+        prompt.find("Remove all input signals.") != std::string::npos) {
         bench_->disconnectAll();
         actions_.push_back("all inputs open");
         return true;

@@ -26,6 +26,7 @@ class SimulatedTechnician : public Operator {
     void ShowInfo(const std::string& text) override { person_.ShowInfo(text); }
     void SetBusy(bool busy) override { person_.SetBusy(busy); }
     void Display(const std::string& line) override { person_.Display(line); }
+    void ShowElapsed(double since) override { person_.ShowElapsed(since); }
 
     // What the technician did, one line per action ("CH 1 <- Calibrator").
     const std::vector<std::string>& actions() const { return actions_; }

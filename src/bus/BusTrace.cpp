@@ -1,6 +1,7 @@
 #include "bus/BusTrace.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace korvane {
@@ -30,6 +31,31 @@ std::string EscapeBytes(const std::string& bytes) {
                 out += static_cast<char>(c);
             }
         }
+    }
+    return out;
+}
+
+std::string MaskSecrets(const std::string& message) {
+    std::string out;
+    size_t start = 0;
+    while (start <= message.size()) {
+        size_t end = message.find(';', start);
+        if (end == std::string::npos) end = message.size();
+        std::string command = message.substr(start, end - start);
+        size_t head = command.find_first_not_of(" \t:");
+        if (head != std::string::npos) {
+            std::string upper;
+            for (size_t i = head; i < command.size() && i < head + 5; ++i)
+                upper += static_cast<char>(std::toupper(static_cast<unsigned char>(command[i])));
+            size_t blank = command.find_first_of(" \t", head);
+            if (upper == "PASSW" && blank != std::string::npos &&
+                command.find_first_not_of(" \t", blank) != std::string::npos)
+                command = command.substr(0, blank + 1) + "********";
+        }
+        out += command;
+        if (end == message.size()) break;
+        out += ';';
+        start = end + 1;
     }
     return out;
 }
@@ -86,7 +112,7 @@ int BusTrace::ibrsp(int ud, uint8_t& statusByte) {
 
 int BusTrace::ibwrt(int ud, const std::string& data) {
     int sta = inner_.ibwrt(ud, data);
-    line("ibwrt", addressOf(ud), EscapeBytes(data));
+    line("ibwrt", addressOf(ud), EscapeBytes(MaskSecrets(data)));
     return sta;
 }
 

@@ -10,7 +10,8 @@
 namespace korvane {
 
 // Wraps a driver and writes one line per call, tab-separated: time (s, three decimals, from
-// the bench's clock), call, primary address ('-' for the board), ibsta in hex, data.
+// the bench's clock), call, primary address ('-' for the board), ibsta in hex, data. The
+// instrument gets every byte; the trace masks passwords (MaskSecrets).
 class BusTrace : public GpibDriver {
   public:
     BusTrace(GpibDriver& inner, Clock& clock, std::ostream& out);
@@ -44,6 +45,11 @@ class BusTrace : public GpibDriver {
     std::map<int, int> pads_; // primary address of each open handle
     std::mutex mutex_;
 };
+
+// A message as the trace shows it: the word of a password command ("PASSWORD ...", in any case
+// and abbreviation, anywhere in a chain of commands) is replaced by asterisks, so that a trace
+// can be passed on without the instrument's service password.
+std::string MaskSecrets(const std::string& message);
 
 // C-style escape of bytes for one trace line: \r, \n, \t, \\ and \xNN for the rest.
 std::string EscapeBytes(const std::string& bytes);

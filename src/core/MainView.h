@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,15 @@ struct StatusPanel {
     int failed = 0;
     int notRun = 0;
     bool failRed = false;
+};
+
+// What the "Create a Logfile" dialog gives back: an empty name when it was cancelled. A name
+// beginning with "+" marks that the identifier is an ID rather than a serial number.
+struct LogFileForm {
+    std::string name;
+    std::string identifier;
+    std::string operatorName;
+    std::string comments;
 };
 
 // The main window as the procedures see it: caption, menus, the Exit Test button, the model
@@ -31,6 +41,16 @@ class MainView {
     // The splash window for the given seconds; returns when it has closed.
     virtual void ShowSplash(int seconds) = 0;
     virtual void ClearDisplay() = 0;
+    // The open log file's name beside "Log File:" ("N/A" when none).
+    virtual void SetLogLabel(const std::string& text) { (void)text; }
+    // The modal log dialogs: the create dialog with its own checks of the name, and the list
+    // of the *.log files of a folder (the name chosen, without ".log"; nothing on Cancel).
+    // A window-less front end that offers no dialog cancels.
+    virtual LogFileForm CreateLogFileForm() { return {}; }
+    virtual std::optional<std::string> OpenLogFileForm(const std::string& folder) {
+        (void)folder;
+        return std::nullopt;
+    }
 };
 
 } // namespace korvane

@@ -27,6 +27,10 @@ class Operator {
     virtual void SetBusy(bool busy) = 0;
     // One line for the result display.
     virtual void Display(const std::string& line) = 0;
+    // While a long operation holds the bench, the information window counts the time since
+    // `since` (the bench clock's seconds); a negative value stops the count. Front ends without
+    // a window ignore it.
+    virtual void ShowElapsed(double since) { (void)since; }
 };
 
 } // namespace korvane

@@ -73,6 +73,9 @@ struct WorkbenchState {
     bool FullSeqRunning = false;
     bool Logging = false;
     bool SelfCalDone = false;
+    // The scope's answer to the last self calibration: -1 not performed, 1 success, any other
+    // value a failure.
+    int SelfCalAnswer = -1;
     std::string DataFolder;
     std::string BenchFolder;
 

@@ -10,14 +10,24 @@
 
 namespace korvane {
 
-std::string PrepareDataFolder() {
+std::string PrepareAppDataFolder(const std::string& name) {
     QString base = qEnvironmentVariable("AppData");
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty()) return {};
-    QString folder = QDir(base).filePath(app_info::DataFolderName);
+    QString folder = QDir(base).filePath(QString::fromStdString(name));
     if (!QDir().mkpath(folder)) return {};
     return QDir::toNativeSeparators(folder).toStdString();
+}
+
+std::string PrepareDataFolder() {
+    return PrepareAppDataFolder(app_info::DataFolderName);
+}
+
+std::string ReadServicePassword() {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, app_info::SettingsApp);
+    QString word = settings.value("Settings/ServicePassword").toString();
+    return word.isEmpty() ? DefaultServicePassword : word.toLatin1().toStdString();
 }
 
 std::string ReadSkipSplash() {

@@ -8,6 +8,16 @@ namespace korvane {
 // followed by the program's folder name. Created when missing; empty when that fails.
 std::string PrepareDataFolder();
 
+// A folder of that name in the per-user application data (AppData when it is set, else the
+// platform's per-user data folder), created when missing; empty when that fails.
+std::string PrepareAppDataFolder(const std::string& name);
+
+// The oscilloscope's service password, which opens its error log: "ServicePassword" in the
+// settings store ("Korvane PV Adj", section "Settings"), DefaultServicePassword when the store
+// has none. It goes to the scope and nowhere else.
+inline constexpr const char* DefaultServicePassword = "SERVICE";
+std::string ReadServicePassword();
+
 // "SkipSplash" from the settings store ("Korvane PV Adj", section "Settings"); "0" by default.
 // The program only reads it.
 std::string ReadSkipSplash();

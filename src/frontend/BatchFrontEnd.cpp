@@ -1,11 +1,15 @@
 #include "frontend/BatchFrontEnd.h"
 
+#include "core/Cp1252.h"
 #include "core/InternalError.h"
 #include "core/ProgramEnd.h"
+#include "core/Text.h"
+#include "framework/LogFileCommands.h"
+#include "framework/StartUp.h"
 #include "frontend/BatchOperator.h"
 #include "frontend/Procedures.h"
 #include "frontend/Session.h"
-#include "framework/StartUp.h"
+#include "records/LogFiles.h"
 
 namespace korvane {
 
@@ -15,6 +19,8 @@ namespace {
 // the display lines travel through the operator to standard output.
 class BatchView : public MainView {
   public:
+    BatchView(const CommandLine& line, Operator& op) : line_(line), op_(op) {}
+
     void SetCaption(const std::string&) override {}
     void SetMenusEnabled(bool) override {}
     void SetMenuEnabled(const std::string&, bool) override {}
@@ -23,18 +29,49 @@ class BatchView : public MainView {
     void ShowTestStatus(const StatusPanel&) override {}
     void ShowSplash(int) override {}
     void ClearDisplay() override {}
+
+    // The create dialog filled in from the command line: a serial number in capitals, the
+    // file named by --log, and the dialog's check of that name with its message.
+    LogFileForm CreateLogFileForm() override {
+        LogFileForm form;
+        const bool idMode = !line_.id.empty();
+        form.identifier = idMode ? Utf8ToCp1252(line_.id) : UpperCase(Utf8ToCp1252(line_.serial));
+        form.name = Utf8ToCp1252(line_.log);
+        const std::string problem = LogFileNameProblem(form.name);
+        if (!problem.empty()) {
+            op_.ShowMessage(problem, mb::OK + mb::Critical, "Filename Error");
+            return {};
+        }
+        if (idMode) form.name = "+" + form.name;
+        form.operatorName = Utf8ToCp1252(line_.operatorName);
+        form.comments = Utf8ToCp1252(line_.comment);
+        return form;
+    }
+    std::optional<std::string> OpenLogFileForm(const std::string&) override {
+        return Utf8ToCp1252(line_.append);
+    }
+
+  private:
+    const CommandLine& line_;
+    Operator& op_;
 };
+
+// The outcome of a self calibration: done, declined, or failed.
+int SelfCalOutcome(const WorkbenchState& s) {
+    if (s.SelfCalAnswer == 1) return batch_exit::Passed;
+    return s.SelfCalAnswer == -1 ? batch_exit::Stopped : batch_exit::Failed;
+}
 
 } // namespace
 
 int BatchOutcome(const WorkbenchState& state, const std::vector<int>& tests) {
-    bool judged = false;
+    bool allPassed = !tests.empty();
     for (int test : tests) {
         int status = state.TestStatus[static_cast<size_t>(test)];
         if (status == -1) return batch_exit::Failed;
-        judged = judged || status == 1;
+        allPassed = allPassed && status == 1;
     }
-    return judged ? batch_exit::Passed : batch_exit::Stopped;
+    return allPassed ? batch_exit::Passed : batch_exit::Stopped;
 }
 
 int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -50,8 +87,8 @@ int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
         }
         return batch_exit::Usage;
     }
-    BatchView view;
     Bench& bench = session->bench();
+    BatchView view(line, bench.op);
     try {
         LoadMainForm(bench, view);
         if (FirstActivation(bench, view, true) == Activation::Shutdown) {
@@ -65,10 +102,27 @@ int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
             return batch_exit::Stopped;
         }
         WorkbenchState& s = bench.state;
+        if (!line.log.empty() || !line.append.empty()) {
+            if (!line.log.empty())
+                CreateLogFile(bench, view);
+            else
+                AppendLogFile(bench, view);
+            // The run was asked for with its record; without one it does not start.
+            if (!s.Logging) {
+                err << "korvane: no log file is open; nothing was run\n";
+                Shutdown(bench);
+                return batch_exit::Stopped;
+            }
+        }
         for (int test : procedure->tests)
             s.TestStatus[static_cast<size_t>(test)] = 0;
         procedure->run(bench, view);
+        if (s.Logging) CloseLog(bench, view);
         Shutdown(bench);
+        if (line.run == "selfcal") return SelfCalOutcome(s);
+        // A failed self calibration ends the sequence before any test.
+        if (line.run == "full" && s.SelfCalAnswer != 1 && s.SelfCalAnswer != -1)
+            return batch_exit::Failed;
         return BatchOutcome(s, procedure->tests);
     } catch (const ProgramEnd&) {
         return batch_exit::Ended;

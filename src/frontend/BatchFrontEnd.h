@@ -17,8 +17,8 @@ inline constexpr int Ended = 3;   // the program ended on a fatal condition
 inline constexpr int Usage = 64;  // the command line or the bench file was wrong
 } // namespace batch_exit
 
-// The exit status after a procedure: failed when any of its tests failed, passed when one
-// passed and none failed, stopped when none was judged.
+// The exit status after a procedure: failed when any of its tests failed, passed when every one
+// passed, stopped otherwise (stopped early, or not judged).
 int BatchOutcome(const WorkbenchState& state, const std::vector<int>& tests);
 
 // Runs korvane without windows: start-up as the window does it (splash skipped), then the

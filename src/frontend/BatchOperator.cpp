@@ -1,6 +1,6 @@
 #include "frontend/BatchOperator.h"
 
-#include "core/Latin1.h"
+#include "core/Cp1252.h"
 
 namespace korvane {
 
@@ -57,7 +57,7 @@ int BatchOperator::ShowMessage(const std::string& prompt, int code, const std::s
     const std::vector<std::string> offered = ButtonCaptions(code);
     int answer = AffirmativeResult(code);
     for (const AnswerRule& rule : rules_) {
-        std::string pattern = Utf8ToLatin1(rule.pattern);
+        std::string pattern = Utf8ToCp1252(rule.pattern);
         if (title.find(pattern) == std::string::npos && prompt.find(pattern) == std::string::npos)
             continue;
         for (const std::string& caption : offered)
@@ -69,13 +69,13 @@ int BatchOperator::ShowMessage(const std::string& prompt, int code, const std::s
         buttons += (buttons.empty() ? "" : "/") + caption;
         if (ButtonResult(caption) == answer) chosen = caption;
     }
-    transcript_ << Latin1ToUtf8(Escaped(title)) << '\t' << Latin1ToUtf8(Escaped(prompt)) << '\t'
+    transcript_ << Cp1252ToUtf8(Escaped(title)) << '\t' << Cp1252ToUtf8(Escaped(prompt)) << '\t'
                 << buttons << '\t' << chosen << std::endl;
     return answer;
 }
 
 void BatchOperator::Display(const std::string& line) {
-    out_ << Latin1ToUtf8(line) << '\n' << std::flush;
+    out_ << Cp1252ToUtf8(line) << '\n' << std::flush;
 }
 
 } // namespace korvane

@@ -32,6 +32,11 @@ const char* UsageText() {
            "  --answer PAT=BUTTON  batch: a box whose title or prompt contains PAT gets BUTTON\n"
            "                       (OK Cancel Abort Retry Ignore Yes No); repeatable\n"
            "  --real-time          batch on the simulated bench: wait in real time\n"
+           "  --log NAME           batch: create the log file NAME (as the create dialog does)\n"
+           "  --serial S / --id I  the serial number or ID of its header\n"
+           "  --operator NAME      the operator of its header\n"
+           "  --comment TEXT       the comment of its header\n"
+           "  --append NAME        batch: re-open the existing log file NAME and append to it\n"
            "  --version            print the version and end\n"
            "  ?                    show the about window and end\n"
            "  --help               this text\n";
@@ -86,6 +91,26 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 return false;
             }
             out.answers.push_back({rule.substr(0, eq), button});
+        } else if (a == "--log") {
+            if (!value(i, a, out.log)) return false;
+            if (out.log.empty()) {
+                error = "--log needs a name";
+                return false;
+            }
+        } else if (a == "--append") {
+            if (!value(i, a, out.append)) return false;
+            if (out.append.empty()) {
+                error = "--append needs a name";
+                return false;
+            }
+        } else if (a == "--serial") {
+            if (!value(i, a, out.serial)) return false;
+        } else if (a == "--id") {
+            if (!value(i, a, out.id)) return false;
+        } else if (a == "--operator") {
+            if (!value(i, a, out.operatorName)) return false;
+        } else if (a == "--comment") {
+            if (!value(i, a, out.comment)) return false;
         } else if (a == "--real-time") {
             out.realTime = true;
         } else if (a == "--version") {
@@ -103,6 +128,23 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     }
     if (!out.batch && !out.run.empty()) {
         error = "--run belongs to --batch";
+        return false;
+    }
+    if (!out.batch && (!out.log.empty() || !out.append.empty())) {
+        error = "--log and --append belong to --batch";
+        return false;
+    }
+    if (!out.log.empty() && !out.append.empty()) {
+        error = "--log and --append exclude each other";
+        return false;
+    }
+    if (!out.serial.empty() && !out.id.empty()) {
+        error = "--serial and --id exclude each other";
+        return false;
+    }
+    if (out.log.empty() && (!out.serial.empty() || !out.id.empty() || !out.operatorName.empty() ||
+                            !out.comment.empty())) {
+        error = "--serial, --id, --operator and --comment belong to --log";
         return false;
     }
     return true;

@@ -20,6 +20,14 @@ struct CommandLine {
     std::string run; // the procedure of the batch front end
     std::vector<AnswerRule> answers;
     bool realTime = false;
+    // Batch log file: --log NAME creates it as the create dialog would, from --serial or --id,
+    // --operator and --comment; --append NAME re-opens an existing one. Closed at the end.
+    std::string log;
+    std::string append;
+    std::string serial;
+    std::string id;
+    std::string operatorName;
+    std::string comment;
     bool showAbout = false; // "?" anywhere
     bool version = false;
     bool help = false;

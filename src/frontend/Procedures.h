@@ -2,6 +2,7 @@
 
 #include "bus/Bench.h"
 #include "core/MainView.h"
+#include "framework/FullSequence.h"
 
 #include <functional>
 #include <string>
@@ -23,5 +24,9 @@ struct ProcedureEntry {
 const std::vector<ProcedureEntry>& Procedures();
 const ProcedureEntry* ProcedureByBatchName(const std::string& name);
 const ProcedureEntry* ProcedureByCommand(const std::string& command);
+
+// The handlers of tests 1 to 5 in a table (the entries whose tests are just that one), as the
+// full sequence runs them; a test the table does not have stays empty.
+SequenceTests SequenceTestsOf(const std::vector<ProcedureEntry>& table);
 
 } // namespace korvane

@@ -3,9 +3,11 @@
 #include "core/Latin1.h"
 #include "core/ProgramEnd.h"
 #include "framework/AppInfo.h"
-#include "frontend/Procedures.h"
+#include "framework/Settings.h"
 #include "framework/StartUp.h"
 #include "framework/TestLifecycle.h"
+#include "frontend/Procedures.h"
+#include "ui/ErrorLogForm.h"
 #include "ui/InfoForm.h"
 #include "ui/IntroForm.h"
 #include "ui/MessBox.h"
@@ -24,6 +26,10 @@ GuiWorkbench::GuiWorkbench(CommandLine line) : line_(std::move(line)), op_(&form
     connect(&op_, &QtOperator::displayLine, &form_, &MainForm::appendLine);
     connect(&op_, &QtOperator::infoText, this,
             [this](const QString& text) { info_->ShowText(text); });
+    connect(&op_, &QtOperator::elapsedSince, this, [this](double since) {
+        Clock* clock = session_ ? &session_->clock() : nullptr;
+        info_->ShowElapsed([clock] { return clock ? clock->now() : 0.0; }, since);
+    });
     connect(&op_, &QtOperator::busyChanged, this, [](bool busy) {
         if (busy)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -162,7 +168,8 @@ void GuiWorkbench::command(const QString& name) {
             ShowMessage(&form_, ErrorLogRefusal(s), mb::OK + mb::Critical, "Error Log");
             return;
         }
-        notAvailable("The scope error log viewer");
+        ErrorLogForm viewer(&form_, session_->bench(), *thread_, ReadServicePassword());
+        viewer.exec();
         return;
     }
     if (const ProcedureEntry* procedure = ProcedureByCommand(name.toStdString());

@@ -31,6 +31,14 @@ InfoPlacement PlaceInfoWindow(QSize labelSize, QRect mainWindow) {
     return p;
 }
 
+QString ElapsedText(double seconds) {
+    const long total = seconds > 0 ? static_cast<long>(seconds) : 0;
+    const long h = total / 3600, m = (total / 60) % 60, sec = total % 60;
+    const QString minutes =
+        h > 0 ? QString("%1:%2").arg(h).arg(m, 2, 10, QChar('0')) : QString::number(m);
+    return "Elapsed time: " + minutes + QString(":%1").arg(sec, 2, 10, QChar('0'));
+}
+
 InfoForm::InfoForm(QWidget* mainWindow)
     : QFrame(mainWindow, Qt::Tool | Qt::FramelessWindowHint), mainWindow_(mainWindow),
       label_(new QLabel(this)) {
@@ -41,20 +49,46 @@ InfoForm::InfoForm(QWidget* mainWindow)
     // It informs, it does not ask: the main window keeps the keyboard.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    tick_.setInterval(1000);
+    connect(&tick_, &QTimer::timeout, this, [this] { Refresh(); });
 }
 
 QString InfoForm::text() const {
-    return label_->text();
+    return text_;
+}
+
+QString InfoForm::elapsedLine() const {
+    if (since_ < 0 || !now_) return {};
+    return ElapsedText(now_() - since_);
+}
+
+void InfoForm::ShowElapsed(std::function<double()> now, double since) {
+    now_ = std::move(now);
+    since_ = since;
+    if (since_ < 0)
+        tick_.stop();
+    else
+        tick_.start();
+    if (!text_.isEmpty()) Refresh();
 }
 
 void InfoForm::ShowText(const QString& text) {
     if (text.isEmpty()) {
         hide();
         label_->clear();
+        text_.clear();
+        tick_.stop();
+        since_ = -1;
         return;
     }
+    text_ = NextInfoText(text_, text);
+    Refresh();
+}
+
+void InfoForm::Refresh() {
     bool held = !label_->text().isEmpty() && isVisible();
-    label_->setText(NextInfoText(label_->text(), text));
+    const QString elapsed = elapsedLine();
+    label_->setText(elapsed.isEmpty() ? text_ : text_ + '\n' + elapsed);
     label_->adjustSize();
 
     QRect over;

@@ -5,6 +5,9 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
 
 class QLabel;
 
@@ -23,6 +26,10 @@ struct InfoPlacement {
 };
 InfoPlacement PlaceInfoWindow(QSize labelSize, QRect mainWindow);
 
+// The count of a long operation under the window's text: "Elapsed time: 2:05" (minutes and
+// seconds; hours in front past the hour).
+QString ElapsedText(double seconds);
+
 // The small window that tells the operator what the bench is doing ("Initializing TDS 3054B",
 // "Please wait while the program shuts down."). It has no title bar and does not block the main
 // window; an empty text closes it.
@@ -32,14 +39,27 @@ class InfoForm : public QFrame {
     // The window is centred on mainWindow each time its text changes (on the screen without).
     explicit InfoForm(QWidget* mainWindow);
 
+    // The text shown, without the elapsed-time line.
     QString text() const;
+    // The elapsed-time line as it reads now; empty while nothing is counted.
+    QString elapsedLine() const;
 
   public slots:
     void ShowText(const QString& text);
+    // Counts the time from `since` on the given clock (seconds) in a line under the text,
+    // refreshed every second; a negative `since` removes the line.
+    void ShowElapsed(std::function<double()> now, double since);
+
+    // Shows the text and the count as they are now (the window does so every second).
+    void Refresh();
 
   private:
     QPointer<QWidget> mainWindow_;
     QLabel* label_;
+    QString text_;
+    std::function<double()> now_;
+    double since_ = -1;
+    QTimer tick_;
 };
 
 } // namespace korvane

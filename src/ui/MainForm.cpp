@@ -235,6 +235,10 @@ void MainForm::appendLine(const QString& line) {
     display_->setTextCursor(cursor);
 }
 
+void MainForm::setLogLabel(const QString& text) {
+    logLabel_->setText(text);
+}
+
 void MainForm::clearDisplay() {
     display_->clear();
 }

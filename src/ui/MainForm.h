@@ -37,6 +37,7 @@ class MainForm : public QMainWindow {
     void showTestStatus(const StatusPanel& panel);
     void appendLine(const QString& line);
     void clearDisplay();
+    void setLogLabel(const QString& text);
     bool statusShown() const;
     void toggleStatus();
 

@@ -42,10 +42,14 @@ QFont PrintFont() {
 }
 
 bool PrintPages(QPagedPaintDevice& device, const std::vector<PrintPage>& pages) {
+    return PrintPages(device, pages, PrintFont());
+}
+
+bool PrintPages(QPagedPaintDevice& device, const std::vector<PrintPage>& pages, const QFont& font) {
     if (pages.empty()) return true;
     QPainter painter;
     if (!painter.begin(&device)) return false;
-    painter.setFont(PrintFont());
+    painter.setFont(font);
     const double dotsPerMmX = device.logicalDpiX() / 25.4;
     const double dotsPerMmY = device.logicalDpiY() / 25.4;
     const double ascent = painter.fontMetrics().ascent();
@@ -76,22 +80,45 @@ int PrintCopies(QPrinter& printer, const std::string& display, int copies) {
     return jobs;
 }
 
-void PrintStart(QWidget* parent, const std::string& display) {
-    const std::string remembered = DefaultPrinterName();
-    QPrinter printer;
+int PrintPageCopies(QPrinter& printer, const std::vector<PrintPage>& pages, int copies,
+                    const QFont& font) {
     printer.setCopyCount(1);
+    if (pages.empty()) return 0;
+    int jobs = 0;
+    while (jobs < copies && PrintPages(printer, pages, font))
+        ++jobs;
+    return jobs;
+}
+
+bool ChoosePrinter(QPrinter& printer, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    if (dialog.exec() != QDialog::Accepted) return;
+    return dialog.exec() == QDialog::Accepted;
+}
 
-    WaitCursor busy;
-    PrintCopies(printer, display, printer.copyCount());
+void PrintKeepingDefault(QWidget* parent, const PrinterChoice& choose,
+                         const std::function<void(QPrinter&)>& print) {
+    const std::string remembered = DefaultPrinterName();
+    QPrinter printer;
+    printer.setCopyCount(1);
+    if (!(choose ? choose(printer, parent) : ChoosePrinter(printer, parent))) return;
+
+    {
+        WaitCursor busy;
+        print(printer);
+    }
     // Printing must not leave another printer as everybody's default.
     if (!remembered.empty() && DefaultPrinterName() != remembered) {
         PrinterChange change = SetDefaultPrinter(remembered);
         if (!change.ok && change.tellOperator) ShowMessage(parent, change.reason, 0, "");
     }
+}
+
+void PrintStart(QWidget* parent, const std::string& display) {
+    PrintKeepingDefault(parent, nullptr, [&display](QPrinter& printer) {
+        PrintCopies(printer, display, printer.copyCount());
+    });
 }
 
 } // namespace korvane

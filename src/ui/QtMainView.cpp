@@ -1,5 +1,7 @@
 #include "ui/QtMainView.h"
 
+#include "core/Cp1252.h"
+#include "ui/LogFileForms.h"
 #include "ui/MainForm.h"
 
 #include <QMetaObject>
@@ -64,6 +66,40 @@ void QtMainView::ShowSplash(int seconds) {
 
 void QtMainView::ClearDisplay() {
     onGui([](MainForm& f) { f.clearDisplay(); });
+}
+
+} // namespace korvane
+
+namespace korvane {
+
+void QtMainView::SetLogLabel(const std::string& text) {
+    QString label = QString::fromStdString(Cp1252ToUtf8(text));
+    onGui([label](MainForm& f) { f.setLogLabel(label); });
+}
+
+LogFileForm QtMainView::CreateLogFileForm() {
+    // The dialog is modal on the GUI thread; the bench waits for its answer.
+    LogFileForm result;
+    onGui(
+        [&result](MainForm& f) {
+            korvane::CreateLogFileForm form(&f);
+            form.exec();
+            result = form.result();
+        },
+        true);
+    return result;
+}
+
+std::optional<std::string> QtMainView::OpenLogFileForm(const std::string& folder) {
+    std::optional<std::string> result;
+    onGui(
+        [&result, folder](MainForm& f) {
+            korvane::OpenLogFileForm form(folder, &f);
+            form.exec();
+            result = form.result();
+        },
+        true);
+    return result;
 }
 
 } // namespace korvane

@@ -25,6 +25,9 @@ class QtMainView : public MainView {
     void ShowTestStatus(const StatusPanel& panel) override;
     void ShowSplash(int seconds) override;
     void ClearDisplay() override;
+    void SetLogLabel(const std::string& text) override;
+    LogFileForm CreateLogFileForm() override;
+    std::optional<std::string> OpenLogFileForm(const std::string& folder) override;
 
   private:
     void onGui(std::function<void(MainForm&)> call, bool wait = false);

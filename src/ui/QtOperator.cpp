@@ -1,5 +1,6 @@
 #include "ui/QtOperator.h"
 
+#include "core/Cp1252.h"
 #include "core/ProgramEnd.h"
 #include "ui/MessBox.h"
 
@@ -10,8 +11,9 @@ namespace korvane {
 
 namespace {
 
+// The program's texts are the bytes of the log files' code page.
 QString FromLatin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromStdString(Cp1252ToUtf8(text));
 }
 
 } // namespace
@@ -66,6 +68,10 @@ void QtOperator::ShowInfo(const std::string& text) {
 
 void QtOperator::SetBusy(bool busy) {
     OnGuiThread([this, busy] { emit busyChanged(busy); });
+}
+
+void QtOperator::ShowElapsed(double since) {
+    OnGuiThread([this, since] { emit elapsedSince(since); });
 }
 
 void QtOperator::Display(const std::string& line) {

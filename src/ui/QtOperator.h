@@ -36,6 +36,7 @@ class QtOperator : public QObject, public Operator {
     void ShowInfo(const std::string& text) override;
     void SetBusy(bool busy) override;
     void Display(const std::string& line) override;
+    void ShowElapsed(double since) override;
 
     // No more boxes: an open one is closed unanswered, later questions end the procedure.
     void Close();
@@ -45,6 +46,8 @@ class QtOperator : public QObject, public Operator {
     // An empty text closes the information window.
     void infoText(const QString& text);
     void busyChanged(bool busy);
+    // The information window counts the time since `since` (bench clock); negative stops it.
+    void elapsedSince(double since);
 
   private:
     int AskOnGuiThread(const std::string& prompt, int code, const std::string& title);

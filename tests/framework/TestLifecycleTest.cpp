@@ -163,7 +163,9 @@ TEST(ErrorLogGate, FirmwareAndModel) {
         const char* firmware;
         int modelCode;
         bool refused;
-    } cases[] = {{"3.41", 18, true}, {"3.41", 20, false}, {"3.39", 18, false}, {"", 18, false}};
+    } cases[] = {{"3.41", 18, true},  {"3.41", 1, true},   {"3.410", 10, true}, {"3.41", 20, false},
+                 {"3.41", 21, false}, {"3.41", 26, false}, {"3.40", 18, false}, {"3.40", 20, false},
+                 {"3.40", 26, false}, {"3.39", 18, false}, {"", 18, false}};
     for (const Case& c : cases) {
         WorkbenchState s;
         s.ScopeFirmware = c.firmware;

@@ -26,6 +26,43 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(line.realTime);
 }
 
+TEST(CommandLine, ReadsTheLogOptions) {
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--batch", "--run", "full", "--log", "B1", "--serial", "b1",
+                                  "--operator", "Ann", "--comment", "after repair"},
+                                 line, error))
+        << error;
+    EXPECT_EQ(line.log, "B1");
+    EXPECT_EQ(line.serial, "b1");
+    EXPECT_EQ(line.operatorName, "Ann");
+    EXPECT_EQ(line.comment, "after repair");
+    CommandLine append;
+    ASSERT_TRUE(ParseCommandLine({"--batch", "--run", "selfcal", "--append", "B1"}, append, error));
+    EXPECT_EQ(append.append, "B1");
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--log", "B1"}, "--log and --append belong to --batch"},
+        {{"--batch", "--run", "dc", "--log", "a", "--append", "b"},
+         "--log and --append exclude each other"},
+        {{"--batch", "--run", "dc", "--log", "a", "--serial", "1", "--id", "2"},
+         "--serial and --id exclude each other"},
+        {{"--batch", "--run", "dc", "--operator", "Ann"},
+         "--serial, --id, --operator and --comment belong to --log"},
+        {{"--batch", "--run", "dc", "--log", ""}, "--log needs a name"},
+        {{"--batch", "--run", "dc", "--append"}, "--append needs a value"},
+    };
+    for (const Case& c : cases) {
+        CommandLine l;
+        std::string e;
+        EXPECT_FALSE(ParseCommandLine(c.args, l, e)) << c.error;
+        EXPECT_EQ(e, c.error);
+    }
+}
+
 TEST(CommandLine, QuestionMarkAnywhereAsksForTheAboutWindow) {
     CommandLine line;
     std::string error;

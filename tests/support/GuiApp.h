@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace korvane::testing {
 
@@ -23,6 +25,19 @@ inline QApplication& GuiApp() {
 template <typename Condition> bool PumpUntil(Condition done, int rounds = 20000) {
     for (int i = 0; i < rounds && !done(); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+// As PumpUntil, for a condition that waits on another thread (the bench thread) however slowly
+// a loaded machine runs it: rounds go on, yielding the processor, for up to `limitMs` of real
+// time. Nothing waits once the condition holds.
+template <typename Condition> bool PumpUntilWithin(Condition done, int limitMs = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::yieldCurrentThread();
+    }
     return done();
 }
 

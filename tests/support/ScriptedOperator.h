@@ -31,6 +31,7 @@ class ScriptedOperator : public Operator {
     void ShowInfo(const std::string& text) override { infos.push_back(text); }
     void SetBusy(bool busy) override { busyChanges.push_back(busy); }
     void Display(const std::string& line) override { lines.push_back(line); }
+    void ShowElapsed(double since) override { elapsed.push_back(since); }
 
     static int Affirmative(int code) {
         switch ((code < 16 ? code : code & 0xF)) {
@@ -50,6 +51,7 @@ class ScriptedOperator : public Operator {
     std::vector<std::string> infos;
     std::vector<bool> busyChanges;
     std::vector<std::string> lines;
+    std::vector<double> elapsed;
 
   private:
     std::deque<int> answers_;
