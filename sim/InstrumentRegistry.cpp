@@ -98,6 +98,7 @@ const std::map<std::string, Kind>& Kinds() {
               if (!s.option("password").empty()) scope->errorLog().password = s.option("password");
               scope->setNoise(NoiseSource(bench.noise, bench.seed));
               scope->setChannelFaults(ChannelFaultsOf(bench.faults));
+              scope->setTimeBaseError(TimeBaseErrorOf(bench.faults));
               scope->setSelfCal(bench.selfCal);
               return scope;
           }}},

@@ -3,13 +3,18 @@
 #include "core/FileRead.h"
 
 #include "sim/CommandSet.h"
+#include "sim/ScopeArguments.h"
+#include "sim/SimAttenuator.h"
 #include "sim/SimBus.h"
 #include "sim/SimCalibrator.h"
+#include "sim/SimGenerator.h"
 #include "sim/SimScope.h"
 #include "sim/SimSwitchUnit.h"
+#include "sim/SimTimeMark.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +29,9 @@ constexpr const char* SwitchConfigFile = "SI5020.cfg";
 const std::vector<std::pair<std::string, SignalSource>>& RoutedSources() {
     static const std::vector<std::pair<std::string, SignalSource>> sources = {
         {"CALIB", SignalSource::Calibrator},
+        {"SG", SignalSource::Generator},
+        {"CGTR", SignalSource::TimeMark},
+        {"CG", SignalSource::TimeMark},
     };
     return sources;
 }
@@ -105,10 +113,78 @@ double SignalPath::levelOf(SignalSource source) const {
     case SignalSource::ManualCalibrator:
         if (manual_.function != 'V' || manual_.frequencyHz != 0) return 0.0;
         return manual_.value;
-    case SignalSource::None:
+    default:
         break;
     }
     return 0.0;
+}
+
+double CableGain(double frequencyHz) {
+    const double mhz = std::max(frequencyHz, 0.0) / 1e6;
+    return std::pow(10.0, -0.01 * std::sqrt(mhz) / 20.0);
+}
+
+void SignalPath::setAcSources(int generator, int attenuator, int timeMark) {
+    generator_ = generator;
+    attenuator_ = attenuator;
+    timeMark_ = timeMark;
+}
+
+void SignalPath::addAc(InputSignal& signal) const {
+    switch (signal.source) {
+    case SignalSource::Generator: {
+        const auto* sg =
+            generator_ ? dynamic_cast<const SimGenerator*>(bus_.instrumentAt(generator_)) : nullptr;
+        if (!sg || !sg->outputOn()) return;
+        const auto* att = attenuator_
+                              ? dynamic_cast<const SimAttenuator*>(bus_.instrumentAt(attenuator_))
+                              : nullptr;
+        const double ratio = att ? att->ratio() : 1.0;
+        signal.frequencyHz = sg->frequencyHz();
+        signal.sineVpp = sg->amplitudeVpp() / ratio * CableGain(signal.frequencyHz);
+        signal.fiftyOhmSource = true;
+        return;
+    }
+    case SignalSource::ManualGenerator:
+        signal.frequencyHz = manualGenerator_.frequencyHz;
+        signal.sineVpp = manualGenerator_.vpp * CableGain(signal.frequencyHz);
+        signal.fiftyOhmSource = true;
+        return;
+    case SignalSource::TimeMark: {
+        const auto* cg =
+            timeMark_ ? dynamic_cast<const SimTimeMark*>(bus_.instrumentAt(timeMark_)) : nullptr;
+        if (!cg || cg->mode() != "MKRS" || !(cg->markerSeconds() > 0)) return;
+        signal.markerPeriod = cg->markerSeconds();
+        signal.markerVolts = MarkerVolts;
+        signal.fiftyOhmSource = true;
+        return;
+    }
+    case SignalSource::ManualTimeMark:
+        if (!(manualTimeMark_.periodSeconds > 0)) return;
+        signal.markerPeriod = manualTimeMark_.periodSeconds;
+        signal.markerVolts = MarkerVolts;
+        signal.fiftyOhmSource = true;
+        return;
+    default:
+        return;
+    }
+}
+
+std::optional<double> SignalPath::readout() const {
+    for (int address = 0; address <= 30; ++address)
+        if (auto* scope = dynamic_cast<SimScope*>(bus_.instrumentAt(address))) {
+            const double value = scope->measuredValue(1);
+            if (value == NoMeasurement) return std::nullopt;
+            return value;
+        }
+    return std::nullopt;
+}
+
+double SignalPath::seenGain(int input, double frequencyHz) const {
+    for (int address = 0; address <= 30; ++address)
+        if (auto* scope = dynamic_cast<const SimScope*>(bus_.instrumentAt(address)))
+            return CableGain(frequencyHz) * scope->inputGain(input, frequencyHz, true);
+    return CableGain(frequencyHz);
 }
 
 InputSignal SignalPath::at(int input) const {
@@ -124,6 +200,7 @@ InputSignal SignalPath::at(int input) const {
             }
     if (signal.source == SignalSource::None) signal.source = cabledTo(input);
     signal.dcVolts = levelOf(signal.source);
+    addAc(signal);
     return signal;
 }
 
@@ -148,10 +225,15 @@ SignalSource SignalPath::cabledTo(int input) const {
 }
 
 void WireSignalPath(const BenchDescription& bench, SimBus& bus) {
-    int calibrator = 0;
+    int calibrator = 0, generator = 0, attenuator = 0, timeMark = 0;
     std::vector<int> switches;
     for (const InstrumentSpec& spec : bench.instruments) {
         if (spec.kind == "calibrator" && calibrator == 0) calibrator = spec.address;
+        if (spec.kind == "generator" && generator == 0) generator = spec.address;
+        // The program drives the attenuator that answers its search first, the lower address.
+        if (spec.kind == "attenuator" && (attenuator == 0 || spec.address < attenuator))
+            attenuator = spec.address;
+        if (spec.kind == "timemark" && timeMark == 0) timeMark = spec.address;
         if (spec.kind == "switch" && spec.option("model", "SI5020") == "SI5020")
             switches.push_back(spec.address);
     }
@@ -168,6 +250,7 @@ void WireSignalPath(const BenchDescription& bench, SimBus& bus) {
     auto path =
         std::make_shared<SignalPath>(bus, calibrator, switches.size() >= 2 ? switches[0] : 0,
                                      switches.size() >= 2 ? switches[1] : 0, std::move(routes));
+    path->setAcSources(generator, attenuator, timeMark);
     for (int address = 0; address <= 30; ++address)
         if (auto* scope = dynamic_cast<SimScope*>(bus.instrumentAt(address)))
             scope->setSignalPath(path);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,21 @@ enum class SignalSource {
     None,
     Calibrator,       // the programmable calibrator on the bus
     ManualCalibrator, // the bench calibrator the technician sets by hand
+    Generator,        // the levelled generator on the bus, behind its attenuator
+    ManualGenerator,  // the generator the technician sets by hand
+    TimeMark,         // the time-mark generator on the bus
+    ManualTimeMark,   // the time-mark generator the technician sets by hand
+};
+
+// The sine generator without a bus (SG 503, SG 504): its front panel, level into 50 ohms.
+struct ManualGenerator {
+    double frequencyHz = 50e3;
+    double vpp = 0.0;
+};
+
+// The time-mark generator without a bus: one marker every period.
+struct ManualTimeMark {
+    double periodSeconds = 0.0;
 };
 
 // The bench calibrator without a bus: what the technician last set on its front panel.
@@ -26,12 +42,26 @@ struct ManualCalibrator {
     double frequencyHz = 0.0;
 };
 
-// What reaches one input: the source and its DC level. AC sources will add their amplitude
-// and frequency here (generator, then attenuator, then the relays).
+// What reaches one input: the source, its DC level, a sine (peak-to-peak into 50 ohms, after
+// the attenuator and the cable) or a train of time marks (rising edges every period, high for a
+// hundredth of it).
 struct InputSignal {
     SignalSource source = SignalSource::None;
     double dcVolts = 0.0;
+    double sineVpp = 0.0;
+    double frequencyHz = 0.0;
+    double markerVolts = 0.0;
+    double markerPeriod = 0.0;
+    // A 50 ohm source: an input without its 50 ohm termination sees twice the level.
+    bool fiftyOhmSource = false;
 };
+
+// The loss of the cable from a generator to the input: 0.01 dB times the square root of the
+// frequency in MHz, as the generators' compensation data correct it.
+double CableGain(double frequencyHz);
+
+// The level of a time mark into 50 ohms.
+inline constexpr double MarkerVolts = 1.0;
 
 // One relay of the switch pair: unit 1 or 2 and its code there ("A1", "B2").
 struct RelayRef {
@@ -60,9 +90,22 @@ class SignalPath {
     // What is at input 1..4 now; an open input gives SignalSource::None and 0 V.
     InputSignal at(int input) const;
 
+    // The AC sources on the bus, by address (0 for none); set when the bench is built.
+    void setAcSources(int generator, int attenuator, int timeMark);
+
     // The technician's side of the bench.
     ManualCalibrator& manualCalibrator() { return manual_; }
     const ManualCalibrator& manualCalibrator() const { return manual_; }
+    ManualGenerator& manualGenerator() { return manualGenerator_; }
+    ManualTimeMark& manualTimeMark() { return manualTimeMark_; }
+
+    // What the technician sees on the scope: the value of its measurement 1, empty when it
+    // shows none.
+    std::optional<double> readout() const;
+    // How much of a manual generator's level the scope shows at an input at a frequency
+    // (cable, termination and the channel's response).
+    double seenGain(int input, double frequencyHz) const;
+    bool hasGenerator() const { return generator_ != 0; }
     // Cables a source to an input; the input's previous cable comes off.
     void connect(SignalSource source, int input);
     // Moves the cable (the one on the lowest input, should there be several) to the input.
@@ -75,12 +118,16 @@ class SignalPath {
   private:
     bool routed(const std::string& connection) const;
     double levelOf(SignalSource source) const;
+    void addAc(InputSignal& signal) const;
 
     const SimBus& bus_;
     int calibrator_;
     int switchUnits_[2];
     RouteTable routes_;
     ManualCalibrator manual_;
+    ManualGenerator manualGenerator_;
+    ManualTimeMark manualTimeMark_;
+    int generator_ = 0, attenuator_ = 0, timeMark_ = 0;
     std::map<int, SignalSource> cables_; // input -> source
 };
 

@@ -41,6 +41,8 @@ SimScope::SimScope(std::string model, std::string firmware)
     addChannelCommands();
     addSettingCommands();
     addMeasurementCommands();
+    addAcCommands();
+    addTimeBaseCommands();
     addErrorLogCommands();
     addSelfCalCommands();
     addEventCommands();

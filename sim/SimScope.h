@@ -2,6 +2,7 @@
 
 #include "sim/CommandSet.h"
 #include "sim/NoiseSource.h"
+#include "sim/ScopeAcSettings.h"
 #include "sim/ScopeErrorLog.h"
 #include "sim/ScopeFaults.h"
 #include "sim/SelfCalSpec.h"
@@ -53,6 +54,7 @@ struct ScopeSettings {
     double triggerLevel = 0.0;               // volts
     std::string graticule = "FULL";          // "FULL", "GRID", "CROSSHAIR", "FRAME"
     double horizontalScale = 4e-4;           // seconds per division
+    ScopeAcSettings ac;
 };
 
 struct ScopeStatus {
@@ -102,6 +104,11 @@ class SimScope : public SimInstrument {
     std::shared_ptr<SignalPath> signalPath() const { return signals_; }
     void setChannelFaults(const ChannelFaults& faults) { faults_ = faults; }
     void setNoise(NoiseSource noise) { noise_ = noise; }
+    // The error of the time base in parts per million (SimTimeBase.cpp).
+    void setTimeBaseError(double ppm) { timeBasePpm_ = ppm; }
+    // How much of a sine at an input the channel shows: its termination (a 50 ohm source into
+    // the 1 Mohm input reads double) and its response at the frequency.
+    double inputGain(int input, double frequencyHz, bool fiftyOhmSource) const;
     // A test may make the measurement answers malformed: the given text replaces every value
     // answer (headers stay as they are); nullopt restores the measured values.
     void overrideMeasurementAnswer(std::optional<std::string> text) {
@@ -143,6 +150,19 @@ class SimScope : public SimInstrument {
     // and the measurement system (SimScopeMeasurement.cpp).
     void addSettingCommands();
     void addMeasurementCommands();
+    // Signals that change (SimScopeAc.cpp): the selection, the immediate measurement, saved
+    // settings, trigger mode, slope and state; and the time base and cursors (SimTimeBase.cpp).
+    void addAcCommands();
+    void addTimeBaseCommands();
+    // The value of a measurement type on a channel, empty when it cannot be made.
+    std::optional<double> acMeasurement(const std::string& type, int channel);
+    // The level SETLevel finds on a channel: halfway between its lowest and highest voltage.
+    std::optional<double> signalMiddle(int channel);
+    // "TRIGGER" when the edge trigger fires on its source, else "READY", "AUTO" or "SAVE".
+    std::string triggerState();
+    // The waveform under a time (seconds from the trigger) on a channel; empty outside the
+    // record.
+    std::optional<double> waveformAt(int channel, double seconds);
     void addErrorLogCommands();
     bool serviceUnlocked();
     void errorLogAnswer(const std::string& header, const std::string& value);
@@ -173,6 +193,7 @@ class SimScope : public SimInstrument {
     std::shared_ptr<SignalPath> signals_;
     ChannelFaults faults_{};
     NoiseSource noise_;
+    double timeBasePpm_ = 0;
     std::optional<std::string> measurementAnswer_;
     ScopeErrorLog errorLog_;
     SelfCalSpec selfCal_;

@@ -64,7 +64,8 @@ double SimScope::measuredValue(int measurement) {
         std::optional<double> mean = channelMean(m.source);
         return mean ? *mean : NoMeasurement;
     }
-    return NoMeasurement;
+    std::optional<double> value = acMeasurement(m.type, m.source);
+    return value ? *value : NoMeasurement;
 }
 
 void SimScope::addMeasurementCommands() {
@@ -81,14 +82,15 @@ void SimScope::addMeasurementCommands() {
         return ":MEASUREMENT:MEAS" + std::to_string(cmd.suffixes[0]) + ":" + node;
     };
 
-    c.add("MEASUrement:MEAS<n>:TYPe",
-          {Arg::Keyword({"MEAN",       "PK2pk",   "AMPlitude", "FREQuency", "PERIod", "RMS",
-                         "CRMs",       "MAXImum", "MINImum",   "HIGH",      "LOW",    "RISe",
-                         "FALL",       "PWIdth",  "NWIdth",    "PDUty",     "NDUty",  "POVershoot",
-                         "NOVershoot", "DELay",   "PHAse",     "BURst"})},
-          [slot](const Command& cmd) {
-              if (ScopeMeasurement* m = slot(cmd)) m->type = cmd.word();
-          });
+    c.add(
+        "MEASUrement:MEAS<n>:TYPe",
+        {Arg::Keyword({"MEAN",       "PK2pk",   "AMPlitude", "FREQuency", "PERIod",   "RMS",
+                       "CRMs",       "MAXImum", "MINImum",   "HIGH",      "LOW",      "RISe",
+                       "FALL",       "PWIdth",  "NWIdth",    "PDUty",     "NDUty",    "POVershoot",
+                       "NOVershoot", "DELay",   "PHAse",     "BURst",     "UNDEFined"})},
+        [slot](const Command& cmd) {
+            if (ScopeMeasurement* m = slot(cmd)) m->type = cmd.word();
+        });
     c.add("MEASUrement:MEAS<n>:TYPe?", [this, slot, header](const Command& cmd) {
         if (ScopeMeasurement* m = slot(cmd)) answer(header(cmd, "TYPE"), m->type);
     });

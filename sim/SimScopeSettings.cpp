@@ -101,7 +101,18 @@ void SimScope::addSettingCommands() {
         [](const ScopeChannel& ch) { return ch.impedance; });
 
     c.add("SELect:CH<n>", {Arg::Switch()}, [this](const Command& cmd) {
-        if (ScopeChannel* ch = channelOf(cmd)) ch->displayed = cmd.on();
+        ScopeChannel* ch = channelOf(cmd);
+        if (!ch) return;
+        ch->displayed = cmd.on();
+        // The channel turned on becomes the selected one; turning the selected one off
+        // selects the lowest that is still on.
+        int& control = settings_.ac.control;
+        if (cmd.on()) {
+            control = cmd.suffixes[0];
+        } else if (control == cmd.suffixes[0]) {
+            for (int n = channelCount_; n >= 1; --n)
+                if (settings_.channels[static_cast<size_t>(n - 1)].displayed) control = n;
+        }
     });
     c.add("SELect:CH<n>?", [this](const Command& cmd) {
         if (ScopeChannel* ch = channelOf(cmd))
@@ -122,13 +133,14 @@ void SimScope::addSettingCommands() {
     for (const char* trigger : {"TRIGger:A", "TRIGger:MAIn"}) {
         const std::string t = trigger;
         c.add(t, {Arg::Keyword({"SETLevel"})}, [this](const Command&) {
-            // SETLevel puts the level at the middle of the source's signal; the mean of a DC
-            // level is the level itself.
+            // SETLevel puts the level at the middle of the source's signal: halfway between
+            // its peaks, which for a DC level is the level itself.
             int source = 0;
             for (int n = 1; n <= 4; ++n)
                 if (settings_.triggerSource == "CH" + std::to_string(n)) source = n;
             if (source == 0) return;
-            if (std::optional<double> mean = channelMean(source)) settings_.triggerLevel = *mean;
+            if (std::optional<double> middle = signalMiddle(source))
+                settings_.triggerLevel = *middle;
         });
         c.add(t + ":EDGE:SOUrce", {Arg::Text()}, [this](const Command& cmd) {
             std::string arg = ToUpper(cmd.word());

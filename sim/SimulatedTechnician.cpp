@@ -1,9 +1,11 @@
 #include "sim/SimulatedTechnician.h"
 
 #include "sim/CommandSet.h"
+#include "sim/GeneratorPrompts.h"
 #include "sim/SourceValues.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <regex>
 
 namespace korvane::sim {
@@ -18,53 +20,27 @@ struct NamedSource {
 constexpr NamedSource CabledSources[] = {
     {"Calibrator", SignalSource::ManualCalibrator},
     {"Fluke 5100A/B", SignalSource::Calibrator},
+    {"SG 503", SignalSource::ManualGenerator},
+    {"SG 504", SignalSource::ManualGenerator},
+    {"Signal Generator", SignalSource::ManualGenerator},
+    {"a Time Mark Generator", SignalSource::ManualTimeMark},
 };
+// The generators on the bus, by the beginning of their display names.
+constexpr const char* ProgrammableGenerators[] = {"R&S SME", "Fluke 606", "SG 5030"};
 
 const char* NameOf(SignalSource source) {
     for (const NamedSource& s : CabledSources)
         if (s.source == source) return s.name;
+    if (source == SignalSource::Generator) return "generator";
     return "nothing";
 }
 
-// The factor of an SI prefix as EngFormat writes it; 0 for a character that is none.
-double PrefixFactor(char c) {
-    switch (c) {
-    case 'p':
-        return 1e-12;
-    case 'n':
-        return 1e-9;
-    case '\xB5':
-        return 1e-6;
-    case 'u':
-        return 1e-6;
-    case 'm':
-        return 1e-3;
-    case 'k':
-        return 1e3;
-    case 'M':
-        return 1e6;
-    case 'G':
-        return 1e9;
-    case 'T':
-        return 1e12;
-    default:
-        return 0;
-    }
-}
-
-// "100 mV" into 0.1 with unit "V"; empty when the text is no number with a unit.
-std::optional<double> Quantity(const std::string& text, std::string& unit) {
-    size_t used = 0;
-    std::optional<double> value = LeadingNumber(text, used);
-    if (!value) return std::nullopt;
-    std::string rest = Trim(text.substr(used));
-    double factor = 1;
-    if (rest.size() > 1 && PrefixFactor(rest[0]) != 0 && rest != "Ohm") {
-        factor = PrefixFactor(rest[0]);
-        rest.erase(0, 1);
-    }
-    unit = rest;
-    return *value * factor;
+SignalSource SourceNamed(const std::string& name) {
+    for (const NamedSource& s : CabledSources)
+        if (name == s.name) return s.source;
+    for (const char* prefix : ProgrammableGenerators)
+        if (name.rfind(prefix, 0) == 0) return SignalSource::Generator;
+    return SignalSource::None;
 }
 
 int ChannelNumber(const std::string& digit) {
@@ -77,7 +53,7 @@ std::optional<ManualCalibrator> ParseCalibratorPrompt(const std::string& prompt)
     const std::string text = Trim(prompt);
     const size_t comma = text.find(',');
     std::string unit;
-    std::optional<double> value = Quantity(text.substr(0, comma), unit);
+    std::optional<double> value = PrefixedQuantity(text.substr(0, comma), unit);
     if (!value) return std::nullopt;
     ManualCalibrator setting;
     setting.value = *value;
@@ -91,7 +67,7 @@ std::optional<ManualCalibrator> ParseCalibratorPrompt(const std::string& prompt)
         const std::string qualifier = Trim(text.substr(comma + 1));
         if (qualifier != "DC") {
             std::string hz;
-            std::optional<double> frequency = Quantity(qualifier, hz);
+            std::optional<double> frequency = PrefixedQuantity(qualifier, hz);
             if (!frequency || hz != "Hz" || !(*frequency > 0)) return std::nullopt;
             setting.frequencyHz = *frequency;
         }
@@ -111,8 +87,9 @@ int SimulatedTechnician::ShowMessage(const std::string& prompt, int code,
 
 bool SimulatedTechnician::follow(const std::string& prompt, const std::string& title) {
     if (!bench_) return false;
-    static const std::regex connect(R"(Connect the (.+?) to CH ([1-4])\.)");
-    static const std::regex move(R"(Move the signal to CH ([1-4])\.)");
+    static const std::regex connect(R"(\b[Cc]onnect the (.+?) to CH ?([1-4])\.)");
+    static const std::regex move(R"(Move the (.+?) to CH ?([1-4])\.)");
+    static const std::regex markers(R"(Set it to ?([0-9.]+) ms\.)");
     std::smatch m;
 
     if (title == "Set the Calibrator") {
@@ -122,22 +99,33 @@ bool SimulatedTechnician::follow(const std::string& prompt, const std::string& t
         actions_.push_back("Calibrator = " + Trim(prompt));
         return true;
     }
+    if (title.rfind("Set the ", 0) == 0 &&
+        SourceNamed(title.substr(8)) == SignalSource::ManualGenerator)
+        return setGenerator(prompt);
+    if (std::optional<Correction> correction = ParseCorrectionPrompt(prompt))
+        return correct(*correction);
     if (std::regex_search(prompt, m, connect)) {
-        for (const NamedSource& s : CabledSources)
-            if (m[1] == s.name) {
-                bench_->connect(s.source, ChannelNumber(m[2]));
-                actions_.push_back("CH " + m[2].str() + " <- " + s.name);
-                return true;
-            }
-        return false;
+        const SignalSource source = SourceNamed(m[1]);
+        if (source == SignalSource::None) return false;
+        const int input = ChannelNumber(m[2]);
+        // One cable per source: connecting it elsewhere takes it off where it was.
+        for (int n = 1; n <= 4; ++n)
+            if (n != input && bench_->cabledTo(n) == source) bench_->connect(SignalSource::None, n);
+        bench_->connect(source, input);
+        actions_.push_back("CH " + m[2].str() + " <- " + m[1].str());
+        if (source == SignalSource::ManualTimeMark && std::regex_search(prompt, m, markers)) {
+            bench_->manualTimeMark().periodSeconds = std::atof(m[1].str().c_str()) / 1000;
+            actions_.push_back("Time marks every " + m[1].str() + " ms");
+        }
+        return true;
     }
     if (std::regex_search(prompt, m, move)) {
-        const int input = ChannelNumber(m[1]);
+        const int input = ChannelNumber(m[2]);
         SignalSource moved = SignalSource::None;
         for (int n = 1; n <= 4 && moved == SignalSource::None; ++n)
             moved = bench_->cabledTo(n);
         bench_->moveTo(input);
-        actions_.push_back("CH " + m[1].str() + " <- " + NameOf(moved));
+        actions_.push_back("CH " + m[2].str() + " <- " + NameOf(moved));
         return true;
     }
     if (prompt.find("Disconnect all input signals.") != std::string::npos ||
@@ -147,6 +135,55 @@ bool SimulatedTechnician::follow(const std::string& prompt, const std::string& t
         return true;
     }
     return false;
+}
+
+int SimulatedTechnician::cabledInput(SignalSource source) const {
+    for (int n = 1; n <= 4; ++n)
+        if (bench_->cabledTo(n) == source) return n;
+    return 0;
+}
+
+bool SimulatedTechnician::setGenerator(const std::string& prompt) {
+    std::optional<GeneratorSetting> setting = ParseGeneratorPrompt(prompt);
+    if (!setting) return false;
+    ManualGenerator& generator = bench_->manualGenerator();
+    if (setting->frequencyHz) generator.frequencyHz = *setting->frequencyHz;
+    if (setting->vpp) {
+        generator.vpp = *setting->vpp;
+        // Looking at the scope, the level is turned until the trace has the asked height.
+        if (setting->asSeen) {
+            const int input = cabledInput(SignalSource::ManualGenerator);
+            const double gain = input ? bench_->seenGain(input, generator.frequencyHz) : 1.0;
+            if (gain > 0) generator.vpp /= gain;
+        }
+    }
+    actions_.push_back("Generator = " + FormatValue(generator.frequencyHz) + " Hz, " +
+                       FormatValue(generator.vpp) + " V pp");
+    return true;
+}
+
+bool SimulatedTechnician::correct(const Correction& correction) {
+    // The scope's readout shows the quantity; the knob is turned until it reads the target.
+    const std::optional<double> shown = bench_->readout();
+    const bool marks = cabledInput(SignalSource::ManualTimeMark) != 0;
+    if (correction.frequency) {
+        if (marks) {
+            double& period = bench_->manualTimeMark().periodSeconds;
+            period =
+                shown && *shown > 0 ? period * *shown / correction.target : 1.0 / correction.target;
+            actions_.push_back("Time marks every " + FormatValue(period) + " s");
+            return true;
+        }
+        double& frequency = bench_->manualGenerator().frequencyHz;
+        frequency =
+            shown && *shown > 0 ? frequency * correction.target / *shown : correction.target;
+        actions_.push_back("Generator frequency " + FormatValue(frequency) + " Hz");
+        return true;
+    }
+    double& vpp = bench_->manualGenerator().vpp;
+    vpp = shown && *shown > 0 ? vpp * correction.target / *shown : correction.target;
+    actions_.push_back("Generator level " + FormatValue(vpp) + " V pp");
+    return true;
 }
 
 } // namespace korvane::sim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Operator.h"
+#include "sim/GeneratorPrompts.h"
 #include "sim/SignalPath.h"
 
 #include <memory>
@@ -11,8 +12,11 @@ namespace korvane::sim {
 
 // The hands at the simulated bench. It stands between the program and whoever answers its
 // message boxes (the person at the window, the batch rules, a test script) and, when the
-// answer is affirmative, does what the box asked of the bench: sets the manual calibrator,
-// cables a source to an input, moves the signal to another input, takes every cable off.
+// answer is affirmative, does what the box asked of the bench: sets the manual calibrator or
+// generator (to a level "as seen on the scope" by looking at it), turns the generator up or
+// down until the scope's readout shows what an out-of-limit prompt asks, sets the manual
+// time-mark generator, cables a source to an input, moves the signal to another input, takes
+// every cable off.
 // So a bench without programmable sources runs end to end. A Cancel or No changes nothing.
 class SimulatedTechnician : public Operator {
   public:
@@ -32,6 +36,10 @@ class SimulatedTechnician : public Operator {
     bool follow(const std::string& prompt, const std::string& title);
 
   private:
+    bool setGenerator(const std::string& prompt);
+    bool correct(const Correction& correction);
+    int cabledInput(SignalSource source) const;
+
     Operator& person_;
     std::shared_ptr<SignalPath> bench_;
     std::vector<std::string> actions_;

@@ -77,7 +77,13 @@ void BusTrace::line(const char* call, const std::string& address, const std::str
     out_ << head << address << '\t' << sta << '\t' << data << '\n';
     for (const BusNote& note : inner_.TakeNotes()) {
         std::snprintf(head, sizeof head, "%.3f\t%s\t", clock_.now(), note.call.c_str());
-        out_ << head << note.address << '\t' << sta << '\t' << EscapeBytes(note.text) << '\n';
+        // A note quotes the refused command after its reason; a password in it stays hidden.
+        const size_t quoted = note.text.find(": ");
+        const std::string text =
+            quoted == std::string::npos
+                ? note.text
+                : note.text.substr(0, quoted + 2) + MaskSecrets(note.text.substr(quoted + 2));
+        out_ << head << note.address << '\t' << sta << '\t' << EscapeBytes(text) << '\n';
     }
     out_.flush();
 }

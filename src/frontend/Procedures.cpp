@@ -2,8 +2,11 @@
 
 #include "framework/FullSequence.h"
 #include "framework/LogFileCommands.h"
+#include "pv/AnalogBandwidth.h"
 #include "pv/DcAccuracy.h"
 #include "pv/OffsetZero.h"
+#include "pv/SampleRateDelay.h"
+#include "pv/TriggerSensitivity.h"
 #include "scope/SelfCal.h"
 
 namespace korvane {
@@ -33,9 +36,9 @@ const std::vector<ProcedureEntry>& Procedures() {
     static const std::vector<ProcedureEntry> table = {
         {"offset", "OffsetZero", {1}, OffsetZero},
         {"dc", "Gain", {2}, DcAccuracy},
-        {"bandwidth", "BandWidth", {3}, nullptr},
-        {"trigger", "Trigger", {4}, nullptr},
-        {"timebase", "SampleRate", {5}, nullptr},
+        {"bandwidth", "BandWidth", {3}, AnalogBandwidth},
+        {"trigger", "Trigger", {4}, TriggerSensitivity},
+        {"timebase", "SampleRate", {5}, SampleRateDelay},
         {"selfcal", "SPC", {}, SelfCalMenu},
         {"full", "FSeq", {1, 2, 3, 4, 5}, FullSequenceMenu},
         {"adjust", "Adj", {0}, nullptr},

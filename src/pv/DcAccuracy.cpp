@@ -2,12 +2,12 @@
 
 #include "bus/GpibSupport.h"
 #include "core/NumberText.h"
+#include "core/Readings.h"
 #include "core/ResultFormat.h"
 #include "core/Text.h"
 #include "framework/Prompts.h"
 #include "framework/TestLifecycle.h"
 #include "pv/DcAccuracySteps.h"
-#include "pv/Readings.h"
 #include "records/ResultScreen.h"
 #include "scope/ScopeRoutines.h"
 #include "sources/Calibrator.h"

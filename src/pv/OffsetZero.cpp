@@ -2,10 +2,10 @@
 
 #include "bus/GpibSupport.h"
 #include "core/NumberText.h"
+#include "core/Readings.h"
 #include "core/ResultFormat.h"
 #include "framework/Prompts.h"
 #include "framework/TestLifecycle.h"
-#include "pv/Readings.h"
 #include "records/ResultScreen.h"
 #include "scope/ScopeRoutines.h"
 

@@ -19,11 +19,15 @@ constexpr float OutputSettleSeconds = 0.5f;
 
 // Row of the compensation table for a frequency in MHz: row 0 is the 50 kHz reference, then
 // one row per 50 MHz. The divisor keeps exact multiples of 50 MHz clear of a rounding tie.
-// -1 when the frequency lies beyond the table.
-int FrequencyRow(float frequency) {
+// -1 when the frequency lies beyond the table. A generator whose data file has fewer records
+// (the SG 5030's twelve end at 500 MHz) uses its last record above it: the rows it leaves
+// empty would set the generator to nothing.
+int FrequencyRow(float frequency, const GeneratorModel* model) {
     if (frequency <= 0.1f) return 0;
     double row = std::nearbyint(static_cast<double>(frequency) / 49.99999) + 1;
-    return row > LastFrequencyRow ? -1 : static_cast<int>(row);
+    if (row > LastFrequencyRow) return -1;
+    if (model && row > model->compRecords - 1) row = model->compRecords - 1;
+    return static_cast<int>(row);
 }
 
 // An EngFormat text that shows a decimal point: whole numbers are given one decimal.
@@ -51,7 +55,7 @@ struct Setting {
 void Compensate(Bench& bench, const GeneratorModel* model, float frequency, float amplitude,
                 Setting& s) {
     auto& state = bench.state;
-    const int row = FrequencyRow(frequency);
+    const int row = FrequencyRow(frequency, model);
     if (row < 0) ParameterMismatch(bench, s.F, amplitude);
     const float L = state.LastAmplitude;
     const double level = L;

@@ -99,9 +99,8 @@ TEST(BatchFullSequence, RunsWithItsLogAndClosesIt) {
     line.operatorName = "Jos\xC3\xA9"; // UTF-8 on the command line
     line.comment = "yearly";
     const int status = b.run(ManualBench, line);
-    // Tests 3 to 5 are not in this build: not every test is judged.
-    EXPECT_EQ(status, batch_exit::Stopped) << b.err;
-    EXPECT_TRUE(Has(b.err, "Full Sequence\tFull Sequence incomplete."));
+    EXPECT_EQ(status, batch_exit::Passed) << b.err;
+    EXPECT_TRUE(Has(b.err, "Full Sequence\tFull Sequence Passed."));
     EXPECT_TRUE(Has(b.out, "Performance Verification of TDS 3012, S/N: AB-42\n"));
     EXPECT_TRUE(Has(b.out, "Operator: Jos\xC3\xA9\n"));
 
@@ -110,7 +109,7 @@ TEST(BatchFullSequence, RunsWithItsLogAndClosesIt) {
     EXPECT_EQ(lines[0], "Performance Verification of TDS 3012, S/N: AB-42");
     EXPECT_EQ(lines[4], "Operator: Jos\xE9"); // one byte in the file's code page
     EXPECT_EQ(lines[6], "Comments: yearly");
-    EXPECT_EQ(FileBytes(b.records() + "/sn 42.tst"), " 1  1  0  0  0 ");
+    EXPECT_EQ(FileBytes(b.records() + "/sn 42.tst"), " 1  1  1  1  1 ");
 
     // Appended to later: the old text shows again and the next run adds to it.
     CommandLine again = Procedure("offset");
@@ -120,7 +119,7 @@ TEST(BatchFullSequence, RunsWithItsLogAndClosesIt) {
     const auto more = FileLines(b.records() + "/sn 42.log");
     EXPECT_GT(more.size(), lines.size());
     EXPECT_EQ(std::vector<std::string>(more.begin(), more.begin() + lines.size()), lines);
-    EXPECT_EQ(FileBytes(b.records() + "/sn 42.tst"), " 1  1  0  0  0 ");
+    EXPECT_EQ(FileBytes(b.records() + "/sn 42.tst"), " 1  1  1  1  1 ");
 }
 
 TEST(BatchLog, RefusedNamesAndMissingFilesRunNothing) {

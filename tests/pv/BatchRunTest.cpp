@@ -124,3 +124,40 @@ TEST(BatchDcTests, TheSimulatedSwitchReadsTheProgramsBenchFolder) {
     EXPECT_EQ(Count(run.out, " PASS\n") + Count(run.out, ">PASS\n"), 36u);
     EXPECT_FALSE(Has(run.err, "Connect the Fluke")) << "not in auto mode";
 }
+
+// The AC tests through the batch front end, on the built-in bench (auto mode) and on a bench
+// without sources, where the simulated technician sets the manual generators.
+TEST(BatchAcTests, BuiltInAndManualBenchesPassAndAFaultFails) {
+    struct Case {
+        const char* name;
+        std::string bench;
+        const char* what;
+        int status;
+        size_t lines;
+        const char* out;
+    } cases[] = {
+        {"bandwidth auto", "", "bandwidth", batch_exit::Passed, 40, "  500 MHz   PASS"},
+        {"trigger auto", "", "trigger", batch_exit::Passed, 16, "-120 mV -  120 mV"},
+        {"timebase auto", "", "timebase", batch_exit::Passed, 1, "s/div     100.0000 ms"},
+        {"bandwidth manual", "scope address=1 model=3012\nnoise off\n", "bandwidth",
+         batch_exit::Passed, 20, "   90 MHz   PASS"},
+        {"trigger manual", "scope address=1 model=3032C\nnoise off\n", "trigger",
+         batch_exit::Passed, 8, "0.6  div"},
+        {"timebase fault", "scope address=1 model=3014\nnoise off\nfault timebase=202\n",
+         "timebase", batch_exit::Failed, 1, "  2.02 "},
+    };
+    for (const Case& c : cases) {
+        BatchRun run = RunBatchOn(c.bench, c.what);
+        EXPECT_NO_SIM_ERRORS(run);
+        EXPECT_EQ(run.status, c.status) << c.name << run.err;
+        EXPECT_EQ(Count(run.out, " PASS\n") + Count(run.out, ">PASS\n") + Count(run.out, " FAIL\n"),
+                  c.lines)
+            << c.name;
+        EXPECT_TRUE(Has(run.out, c.out)) << c.name << run.out;
+    }
+    // Cancel at the connection prompt: stopped, nothing judged.
+    BatchRun stopped = RunBatchOn("scope address=1 model=3012\nnoise off\n", "bandwidth",
+                                  {{"Connect the SG 503", "Cancel"}});
+    EXPECT_EQ(stopped.status, batch_exit::Stopped);
+    EXPECT_NO_SIM_ERRORS(stopped);
+}

@@ -16,14 +16,11 @@ using namespace korvane;
 using namespace korvane::testing;
 
 // The full sequence end to end on the simulated bench, with the tests the procedure table
-// holds. Tests 3 to 5 are not in this build yet: the sequence runs the self calibration and
-// tests 1 and 2, and tells that it is incomplete instead of a verdict.
+// holds: the self calibration and the five tests, with one verdict at the end.
 
 namespace {
 
-const char* Incomplete =
-    "Full Sequence | Full Sequence incomplete.\nNot available in this version: Analog "
-    "Bandwidth, Edge Trigger Sensitivity, Sample Rate & Delay Time. | 1";
+const char* Passed = "Full Sequence | Full Sequence Passed. | 1";
 
 SequenceTests TableTests() {
     return SequenceTestsOf(Procedures());
@@ -59,22 +56,21 @@ TEST(FullSequence, RunsSelfCalThenTheTestsInOrder) {
     // In the sequence no test tells its own verdict.
     EXPECT_FALSE(HasBox(b, "Offset at Zero / End of Test | Test"));
     EXPECT_FALSE(HasBox(b, "DC Voltage Measurement Accuracy / End of Test | Test"));
-    EXPECT_EQ(t.back(), Incomplete);
-    EXPECT_EQ(b.f.state.TestStatus, (std::array<int, 6>{0, 1, 1, 0, 0, 0}));
-    EXPECT_EQ(b.view.panel.passed, 2);
+    EXPECT_EQ(t.back(), Passed);
+    EXPECT_EQ(b.f.op.boxes.back().code, 64);
+    EXPECT_EQ(b.f.state.TestStatus, (std::array<int, 6>{0, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(b.view.panel.passed, 5);
     // The sequence is over; a test on its own shows its verdict again.
     EXPECT_FALSE(b.f.state.FullSeqRunning);
     b.f.op.boxes.clear();
     b.run(OffsetZero);
     EXPECT_TRUE(HasBox(b, "Offset at Zero / End of Test | Test Passed."));
-    EXPECT_NO_SIM_ERRORS(b.f);
-    // Once the three tests are in the table: the last box is "Full Sequence Passed." (code 64)
-    // and tests 3 to 5 have the status 1.
+    EXPECT_NO_SIM_ERRORS(b);
 }
 
 TEST(FullSequence, AFailedTestFailsTheSequence) {
-    // Channel 1 is 3 mV off: the offset test fails, the DC test still runs.
-    PvBench b(PvBenchText("3012", "fault channel=1 offset=0.003\n"));
+    // Channel 1 is 0.3 mV off: the offset test fails, the others still run.
+    PvBench b(PvBenchText("3012", "fault channel=1 offset=0.0003\n"));
     b.f.state.SeqFailed = false;
     b.f.op.script({mb::IdYes, mb::IdNo});
     RunSequence(b, b.view, TableTests());
@@ -85,7 +81,7 @@ TEST(FullSequence, AFailedTestFailsTheSequence) {
     EXPECT_FALSE(HasBox(b, "Offset at Zero / End of Test | Test Failed."));
     EXPECT_FALSE(b.f.state.SeqFailed);
     EXPECT_FALSE(b.f.state.FullSeqRunning);
-    EXPECT_NO_SIM_ERRORS(b.f);
+    EXPECT_NO_SIM_ERRORS(b);
 }
 
 TEST(FullSequence, EveryRunStartsWithoutAnEarlierFailure) {
@@ -94,8 +90,8 @@ TEST(FullSequence, EveryRunStartsWithoutAnEarlierFailure) {
     b.f.state.TestStatus = {0, -1, -1, -1, -1, -1};
     b.f.op.script({mb::IdYes, mb::IdNo});
     RunSequence(b, b.view, TableTests());
-    EXPECT_EQ(b.transcript().back(), Incomplete);
-    EXPECT_EQ(b.f.state.TestStatus, (std::array<int, 6>{0, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(b.transcript().back(), Passed);
+    EXPECT_EQ(b.f.state.TestStatus, (std::array<int, 6>{0, 1, 1, 1, 1, 1}));
 }
 
 TEST(FullSequence, AStopEndsItWithoutAVerdict) {
@@ -120,7 +116,7 @@ TEST(FullSequence, AStopEndsItWithoutAVerdict) {
                           "Terminated by Operator.\nFull Sequence Terminated."));
     EXPECT_FALSE(HasBox(b, "Full Sequence |"));
     EXPECT_FALSE(b.f.state.FullSeqRunning);
-    EXPECT_NO_SIM_ERRORS(b.f);
+    EXPECT_NO_SIM_ERRORS(b);
 }
 
 TEST(FullSequence, AFailedSelfCalibrationRunsNoTest) {
@@ -134,7 +130,7 @@ TEST(FullSequence, AFailedSelfCalibrationRunsNoTest) {
     const auto writes = b.writes(1);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "*RST"), 0);
     EXPECT_FALSE(b.f.state.FullSeqRunning);
-    EXPECT_NO_SIM_ERRORS(b.f);
+    EXPECT_NO_SIM_ERRORS(b);
 }
 
 TEST(FullSequence, NoAtTheFirstQuestionDoesNothing) {
@@ -167,11 +163,20 @@ TEST(FullSequence, WritesTheLogAndTheStatusAfterEachTest) {
     // Yes to all: sure, a log file, the new folder, the self calibration.
     RunSequence(b, view, tests);
     ASSERT_TRUE(b.f.state.Logging);
-    EXPECT_EQ(statusAfter, (std::vector<std::string>{" 1  0  0  0  0 ", " 1  1  0  0  0 "}));
+    EXPECT_EQ(statusAfter,
+              (std::vector<std::string>{" 1  0  0  0  0 ", " 1  1  0  0  0 ", " 1  1  1  0  0 ",
+                                        " 1  1  1  1  0 ", " 1  1  1  1  1 "}));
 
     // On disk every screen line in its compact form, the header first.
+    // (The trigger test's heading is two lines in one display line.)
     const auto onDisk = FileLines(log);
-    const auto& shown = b.lines();
+    std::vector<std::string> shown;
+    for (const std::string& line : b.lines()) {
+        size_t from = 0;
+        for (size_t crlf; (crlf = line.find("\r\n", from)) != std::string::npos; from = crlf + 2)
+            shown.push_back(line.substr(from, crlf - from));
+        shown.push_back(line.substr(from));
+    }
     ASSERT_EQ(onDisk.size(), shown.size());
     EXPECT_EQ(shown[0], "Performance Verification of TDS 3012, S/N: Q77");
     EXPECT_EQ(shown[4], "Operator: Ann");
@@ -190,9 +195,9 @@ TEST(FullSequence, WritesTheLogAndTheStatusAfterEachTest) {
     laterView.chosen = "q77";
     later.run([&](Bench& bench, MainView&) { AppendLogFile(bench, laterView); });
     EXPECT_EQ(later.lines(), shown);
-    EXPECT_EQ(later.f.state.TestStatus, (std::array<int, 6>{0, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(later.f.state.TestStatus, (std::array<int, 6>{0, 1, 1, 1, 1, 1}));
     EXPECT_TRUE(later.f.state.Logging);
-    EXPECT_NO_SIM_ERRORS(b.f);
+    EXPECT_NO_SIM_ERRORS(b);
 }
 
 TEST(DisableAuto, TrimsTheCaptionAndLeavesAutoMode) {

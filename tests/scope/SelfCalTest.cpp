@@ -65,7 +65,7 @@ TEST(SelfCal, MenuCommandAsksWaitsAndSucceeds) {
     ASSERT_GE(codes.size(), 2u);
     EXPECT_EQ(codes.front(), "17");
     EXPECT_NE(codes.back(), "17");
-    EXPECT_NO_SIM_ERRORS(b.f);
+    EXPECT_NO_SIM_ERRORS(b);
 }
 
 TEST(SelfCal, ArgumentFormsSteerQuestionAndDuration) {
@@ -103,7 +103,7 @@ TEST(SelfCal, ArgumentFormsSteerQuestionAndDuration) {
             EXPECT_EQ(first.code, 0) << c.argument;
         }
         EXPECT_EQ(b.transcript().back(), Success) << c.argument;
-        EXPECT_NO_SIM_ERRORS(b.f);
+        EXPECT_NO_SIM_ERRORS(b);
     }
 }
 
@@ -134,7 +134,7 @@ TEST(SelfCal, AutoModeOpensTheSwitchInsteadOfPrompting) {
     EXPECT_EQ(b.transcript().back(), Success);
     EXPECT_FALSE(b.writes(12).empty());
     EXPECT_TRUE(b.f.state.SelfCalDone);
-    EXPECT_NO_SIM_ERRORS(b.f);
+    EXPECT_NO_SIM_ERRORS(b);
 }
 
 TEST(SelfCal, OutcomesInAndOutOfAFullSequence) {
@@ -173,7 +173,7 @@ TEST(SelfCal, OutcomesInAndOutOfAFullSequence) {
             EXPECT_EQ(t.back(), c.message) << c.name;
         EXPECT_EQ(b.f.state.FullSeqRunning, c.sequence && c.sequenceRunsOn) << c.name;
         EXPECT_EQ(b.f.op.infos.back(), "") << c.name;
-        EXPECT_NO_SIM_ERRORS(b.f);
+        EXPECT_NO_SIM_ERRORS(b);
     }
 }
 

@@ -98,16 +98,23 @@ TEST(BenchFaults, FaultLinesAreCheckedAndAddUp) {
     auto bench = ParseBenchDescription("scope address=1 model=3012\n"
                                        "fault channel=2 offset=0.003 gain=1.5\n"
                                        "fault channel=2 offset=-0.001\n"
-                                       "fault channel=4 gain=-0.5 divoffset=0.1\n",
+                                       "fault channel=4 gain=-0.5 divoffset=0.1\n"
+                                       "fault channel=3 bandwidth=350 trigger=1.5\n"
+                                       "fault timebase=202\n"
+                                       "fault timebase=-2\n",
                                        error);
     ASSERT_TRUE(bench) << error;
-    ASSERT_EQ(bench->faults.size(), 3u);
+    ASSERT_EQ(bench->faults.size(), 6u);
     const ChannelFaults faults = ChannelFaultsOf(bench->faults);
     EXPECT_DOUBLE_EQ(faults[1].offsetVolts, 0.002);
     EXPECT_DOUBLE_EQ(faults[1].gainPercent, 1.5);
     EXPECT_DOUBLE_EQ(faults[3].gainPercent, -0.5);
     EXPECT_DOUBLE_EQ(faults[3].offsetDivisions, 0.1);
     EXPECT_EQ(faults[0].offsetVolts, 0.0);
+    EXPECT_EQ(faults[2].bandwidthMHz, 350.0);
+    EXPECT_EQ(faults[2].triggerDivisions, 1.5);
+    EXPECT_EQ(faults[1].bandwidthMHz, 0.0);
+    EXPECT_DOUBLE_EQ(TimeBaseErrorOf(bench->faults), 200.0);
 
     struct Case {
         const char* line;
@@ -117,12 +124,18 @@ TEST(BenchFaults, FaultLinesAreCheckedAndAddUp) {
         {"fault channel=5 offset=1", "line 1: fault channel is 1 to 4"},
         {"fault channel=1.5 offset=1", "line 1: fault channel is 1 to 4"},
         {"fault channel=1",
-         "line 1: fault names no error (offset=VOLTS, divoffset=DIVISIONS, gain=PERCENT)"},
+         "line 1: fault names no error (offset=VOLTS, divoffset=DIVISIONS, gain=PERCENT, "
+         "bandwidth=MHZ, trigger=DIV)"},
         {"fault channel=1 drift=2",
-         "line 1: unknown fault setting 'drift' (channel, offset, divoffset, gain)"},
+         "line 1: unknown fault setting 'drift' (channel, offset, divoffset, gain, bandwidth, "
+         "trigger, timebase)"},
         {"fault channel=1 offset=3mV", "line 1: fault offset is a number"},
         {"fault channel=1 gain=", "line 1: fault gain is a number"},
         {"fault channel=1 gain", "line 1: expected key=value, found 'gain'"},
+        {"fault channel=1 bandwidth=0", "line 1: fault bandwidth is a positive number"},
+        {"fault channel=1 trigger=-1", "line 1: fault trigger is a positive number"},
+        {"fault timebase=fast", "line 1: fault timebase is a number"},
+        {"fault channel=1 timebase=200", "line 1: fault timebase=PPM stands alone"},
     };
     for (const Case& c : cases) {
         error.clear();

@@ -194,14 +194,29 @@ TEST(SetSG, BadArgumentsEndTheProgramWithNothingSent) {
 }
 
 TEST(SetSG, ARowWithoutCompensationDataIsNotSentAsZeroVolts) {
-    GeneratorBench f("SG5030", true, -1);
-    for (int i = 12; i < 22; ++i)
-        f.state.CompTable[i] = {0, 0}; // a 12-record file
-    EXPECT_THROW(SetSG(*f.bench, 600, 3), ProgramEnd);
+    GeneratorBench f("SME03", true, -1);
+    f.state.CompTable[13] = {0, 0}; // 600 MHz, left empty by a damaged file
+    EXPECT_THROW(SetSG(*f.bench, 600, 2.4f), ProgramEnd);
     EXPECT_EQ(f.op.boxes.back().title, "SetSG Parameter mismatch");
     f.state.CompTable[0][0] = 0;
     EXPECT_THROW(SetSG(*f.bench, 50, 1), ProgramEnd);
     EXPECT_EQ(f.op.boxes.back().title, "SetSG Parameter mismatch");
+}
+
+// The SG 5030's data file holds twelve records, up to 500 MHz: above that its last record
+// stands for the rest of its range instead of the empty rows.
+TEST(SetSG, AnSg5030AboveItsLastRecordUsesThatRecord) {
+    for (float frequency : {525.0f, 550.0f, 600.0f}) {
+        GeneratorBench f("SG5030", true, -1);
+        for (int i = 12; i < 22; ++i)
+            f.state.CompTable[i] = {0, 0};
+        size_t mark = TraceMark(f);
+        SetSG(*f.bench, frequency, 3);
+        EXPECT_TRUE(f.op.boxes.empty()) << frequency;
+        EXPECT_EQ(SourceTraffic(f, mark).at(2), "10: AMPL" + Str(f.state.CompTable[11][0]) +
+                                                    ";FRE" + Str(frequency * 1e6f) + ";OUT ON")
+            << frequency;
+    }
 }
 
 TEST(SetSG, KeepingAnAmplitudeThatWasNeverSetEndsTheProgram) {

@@ -1,4 +1,4 @@
-#include "pv/Readings.h"
+#include "core/Readings.h"
 
 #include <cctype>
 #include <cstdlib>
