@@ -37,6 +37,7 @@ SimScope::SimScope(std::string model, std::string firmware)
     addChannelCommands();
     addSettingCommands();
     addMeasurementCommands();
+    addWaveformCommands();
     commands_.onUnknown([this](const std::string& header) {
         unknown_.push_back(header);
         status_.eventRegister |= CommandErrorBit;

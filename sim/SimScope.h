@@ -3,6 +3,7 @@
 #include "sim/CommandSet.h"
 #include "sim/NoiseSource.h"
 #include "sim/ScopeFaults.h"
+#include "sim/ScopeWaveform.h"
 #include "sim/SimInstrument.h"
 
 #include <array>
@@ -99,6 +100,7 @@ class SimScope : public SimInstrument {
     // The value measurement n (1..4) gives now, NoMeasurement when it cannot be made.
     double measuredValue(int measurement);
     const ScopeStatus& status() const { return status_; }
+    const ScopeWaveform& waveform() const { return waveform_; }
     // How often each slow operation was received.
     int resets() const { return resets_; }
     int factoryResets() const { return factoryResets_; }
@@ -121,6 +123,8 @@ class SimScope : public SimInstrument {
     // and the measurement system (SimScopeMeasurement.cpp).
     void addSettingCommands();
     void addMeasurementCommands();
+    // The waveform transfer (SimScopeWaveform.cpp).
+    void addWaveformCommands();
     void commandError();
     // The mean level at the channel's screen in volts, noise included; nullopt when the trace
     // is off the screen.
@@ -142,6 +146,7 @@ class SimScope : public SimInstrument {
     ChannelFaults faults_{};
     NoiseSource noise_;
     std::optional<std::string> measurementAnswer_;
+    ScopeWaveform waveform_;
 };
 
 } // namespace korvane::sim

@@ -539,14 +539,15 @@ bool ManualForm::eventFilter(QObject* watched, QEvent* event) {
             }
             if (key->key() == Qt::Key_Down && tool_->DownArrow()) return true;
             const QString typed = key->text();
-            if (watched == edit && tool_->options()[Option::Caps] && !typed.isEmpty() &&
-                typed != typed.toUpper() &&
+            // The combo box hands its keys on to its line edit: act on whichever sees them.
+            if (tool_->options()[Option::Caps] && !typed.isEmpty() && typed != typed.toUpper() &&
                 !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
                 edit->insert(typed.toUpper());
                 tool_->TypeText(ToBytes(edit->text()));
                 return true;
             }
-        } else if (event->type() == QEvent::KeyRelease && watched == edit) {
+        } else if (event->type() == QEvent::KeyRelease && watched == sendMessageList_) {
+            // The combo box has the keys and passes them on to its line edit directly.
             auto* key = static_cast<QKeyEvent*>(event);
             if (CompletesAfter(key->key()) && !key->isAutoRepeat()) {
                 const QString typed = edit->text();
