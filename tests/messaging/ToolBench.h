@@ -104,8 +104,9 @@ class ToolBench {
         tool->Load();
         tool->Activate();
     }
-    // Opens a fresh window (the memory of the program stays).
+    // Closes the window and opens a fresh one (the memory of the program stays).
     void reopen() {
+        tool->Unload();
         tool = std::make_unique<ManualTool>(memory, sim.op, runner, files);
         open();
     }
