@@ -1,6 +1,6 @@
 #include "messaging/ManualBus.h"
-#include "messaging/ToolBench.h"
 #include "sim/SimScope.h"
+#include "support/ToolBench.h"
 
 #include <QSettings>
 #include <gtest/gtest.h>

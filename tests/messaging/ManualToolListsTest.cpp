@@ -1,4 +1,4 @@
-#include "messaging/ToolBench.h"
+#include "support/ToolBench.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "messaging/IncomingText.h"
-#include "messaging/ToolBench.h"
+#include "support/ToolBench.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "messaging/MessageListFile.h"
-#include "messaging/ToolBench.h"
+#include "support/ToolBench.h"
 
 #include <unistd.h>
 

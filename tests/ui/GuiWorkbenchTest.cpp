@@ -1,7 +1,9 @@
 #include "ui/GuiWorkbench.h"
 #include "bus/GpibSupport.h"
 #include "framework/TestLifecycle.h"
+#include "support/BoxAnswerer.h"
 #include "support/GuiApp.h"
+#include "support/HoldingClock.h"
 #include "ui/MessBox.h"
 
 #include <QAction>
@@ -17,73 +19,11 @@
 #include <mutex>
 
 using namespace korvane;
+using korvane::testing::BoxAnswerer;
+using korvane::testing::HoldingClock;
 using korvane::testing::PumpUntil;
 
 namespace {
-
-// Virtual time that can be held: a wait blocks while the hold is on, so a test can act on
-// the window in the middle of a wait without any real sleep.
-class HoldingClock : public Clock {
-  public:
-    double now() const override {
-        std::lock_guard lock(mutex_);
-        return now_;
-    }
-    void sleepFor(double seconds) override {
-        if (seconds <= 0) return;
-        std::unique_lock lock(mutex_);
-        ++waiting_;
-        released_.wait(lock, [this] { return !hold_; });
-        --waiting_;
-        now_ += seconds;
-    }
-    void hold(bool on) {
-        {
-            std::lock_guard lock(mutex_);
-            hold_ = on;
-        }
-        released_.notify_all();
-    }
-    bool someoneWaiting() const {
-        std::lock_guard lock(mutex_);
-        return waiting_ > 0;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::condition_variable released_;
-    double now_ = 0;
-    bool hold_ = false;
-    int waiting_ = 0;
-};
-
-// Answers every message box that opens with its affirmative button, and remembers the titles.
-class BoxAnswerer : public QObject {
-  public:
-    BoxAnswerer() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-        timer_.start();
-    }
-    std::vector<QString> titles;
-
-  private:
-    void answer() {
-        auto* box = qobject_cast<MessBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        titles.push_back(box->windowTitle());
-        for (int i = 2; i >= 0; --i) {
-            QPushButton* b = box->Button(i);
-            if (b->isVisible() &&
-                (b->text() == "OK" || b->text() == "Yes" || b->text() == "Retry")) {
-                b->click();
-                return;
-            }
-        }
-        box->Button(0)->click();
-    }
-    QTimer timer_;
-};
 
 std::string WriteBench(const QTemporaryDir& dir, const std::string& text) {
     std::string path = dir.filePath("bench.txt").toStdString();
