@@ -94,6 +94,8 @@ bool CompletesAfter(int key) {
     }
 }
 
+constexpr int BusyShownAfterMs = 150;
+
 } // namespace
 
 ManualForm::ManualForm(ToolMemory& memory, QWidget* parent) : QDialog(parent), memory_(memory) {
@@ -108,9 +110,20 @@ ManualForm::ManualForm(ToolMemory& memory, QWidget* parent) : QDialog(parent), m
         tool_->BlinkTick();
         if (!tool_->Blinking()) blinkTimer_->stop();
     });
+    busyTimer_ = new QTimer(this);
+    busyTimer_->setSingleShot(true);
+    busyTimer_->setInterval(BusyShownAfterMs);
+    connect(busyTimer_, &QTimer::timeout, this, [this] {
+        busyShown_ = tool_ && tool_->busy();
+        render();
+    });
 }
 
 ManualForm::~ManualForm() = default;
+
+void ManualForm::setBusyDelay(int ms) {
+    busyTimer_->setInterval(ms);
+}
 
 QString ManualForm::Version() {
     return app_info::VerBW;
@@ -429,22 +442,29 @@ void ManualForm::render() {
     const ManualControls& c = tool_->controls();
     const bool busy = tool_->busy();
 
-    // While the bench works, nothing may start another command; the window still repaints,
-    // moves and tells what it waits for.
-    addressFrame_->setEnabled(!busy);
-    outgoingFrame_->setEnabled(!busy);
-    clearIncoming_->setEnabled(!busy && c.clearIncomingEnabled);
-    exit_->setEnabled(!busy);
-    for (QAction* top : {item("File"), item("History"), item("Help"), item("About")})
-        if (top) top->setEnabled(!busy);
-    if (QMenu* file = findChild<QMenu*>("File")) file->menuAction()->setEnabled(!busy);
-    busyLabel_->setVisible(busy);
-    if (busy != wasBusy_) {
-        if (busy)
+    // While the bench works, the tool takes no other command. Once the work lasts, the
+    // window also says so: the controls rest, the pointer and a label show the wait; it still
+    // repaints and moves. A short exchange (a click that re-addresses the device) must not
+    // flicker the window or swallow the second click of a double click.
+    if (busy && !busyTimer_->isActive() && !busyShown_) busyTimer_->start();
+    if (!busy) {
+        busyTimer_->stop();
+        busyShown_ = false;
+    }
+    const bool resting = busy && busyShown_;
+    addressFrame_->setEnabled(!resting);
+    outgoingFrame_->setEnabled(!resting);
+    clearIncoming_->setEnabled(!resting && c.clearIncomingEnabled);
+    exit_->setEnabled(!resting);
+    item("About")->setEnabled(!resting);
+    if (QMenu* file = findChild<QMenu*>("File")) file->menuAction()->setEnabled(!resting);
+    busyLabel_->setVisible(resting);
+    if (resting != wasBusy_) {
+        if (resting)
             setCursor(Qt::WaitCursor);
         else
             unsetCursor();
-        wasBusy_ = busy;
+        wasBusy_ = resting;
     }
 
     const auto& addresses = tool_->addresses();
@@ -470,11 +490,11 @@ void ManualForm::render() {
     deleteEntry_->setEnabled(c.deleteEnabled);
     clearHistory_->setEnabled(c.clearHistoryEnabled);
     item("LoadStartupMessageList")->setEnabled(c.clearHistoryEnabled);
-    historyMenu_->menuAction()->setEnabled(!busy && c.messageListsEnabled);
+    historyMenu_->menuAction()->setEnabled(!resting && c.messageListsEnabled);
     outgoingFile_->setText(QString::fromStdString(c.fileLabel));
     outgoingFile_->setToolTip(QString::fromStdString(c.fileLabel));
 
-    item("Help")->setEnabled(!busy && c.helpEnabled);
+    item("Help")->setEnabled(!resting && c.helpEnabled);
     item("ClrIncoming")->setEnabled(c.clearIncomingEnabled);
     item("EnableSyntaxCheck")->setEnabled(c.syntaxCheckEnabled);
     item("SendToDevice")->setEnabled(c.sendToDeviceEnabled);

@@ -47,6 +47,8 @@ class ManualForm : public QDialog {
     void openSyntaxCheck();
 
     static QString Version();
+    // How long bus work runs before the window shows that it waits (tests take 0).
+    void setBusyDelay(int ms);
 
   public slots:
     void reject() override;
@@ -85,6 +87,8 @@ class ManualForm : public QDialog {
     QLabel* busyLabel_ = nullptr;
     QPushButton* exit_ = nullptr;
     QTimer* blinkTimer_ = nullptr;
+    QTimer* busyTimer_ = nullptr;
+    bool busyShown_ = false;
     std::vector<std::string> shownEntries_;
     std::string shownIncoming_;
     bool closing_ = false;

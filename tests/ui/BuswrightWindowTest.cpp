@@ -75,6 +75,7 @@ TEST(BuswrightWindow, OpensModallyAndStaysLiveDuringALongTransfer) {
         auto* manual = qobject_cast<ManualForm*>(workbench.buswrightWindow());
         ASSERT_NE(manual, nullptr);
         EXPECT_TRUE(manual->isModal());
+        manual->setBusyDelay(0);
         ASSERT_TRUE(PumpUntil([&] { return manual->tool().activated(); }));
         manual->addressButton(1)->click(); // the device at 7 never ends its answers
         ASSERT_TRUE(PumpUntil([&] { return !manual->tool().busy(); }));
@@ -89,7 +90,7 @@ TEST(BuswrightWindow, OpensModallyAndStaysLiveDuringALongTransfer) {
         ASSERT_TRUE(PumpUntil([&] { return held->someoneWaiting(); }));
         EXPECT_EQ(files.title, "Save Incoming Message to File");
         auto* busy = manual->findChild<QLabel*>("BusyLabel");
-        EXPECT_TRUE(busy->isVisible());
+        EXPECT_TRUE(PumpUntil([&] { return busy->isVisible(); }));
         EXPECT_EQ(manual->cursor().shape(), Qt::WaitCursor);
         EXPECT_FALSE(manual->findChild<QGroupBox*>("Frame_Outgoing")->isEnabled());
         // The window goes on handling events, and does not close under the transfer.
