@@ -86,7 +86,7 @@ std::optional<BenchDescription> ParseBenchDescription(const std::string& text, s
         if (words.empty()) continue;
         const std::string& head = words[0];
 
-        if (head == "noise" || head == "seed" || head == "folder") {
+        if (head == "noise" || head == "seed" || head == "folder" || head == "strict") {
             if (words.size() != 2) {
                 error = At(lineNo) + "'" + head + "' takes one value";
                 return std::nullopt;
@@ -94,12 +94,13 @@ std::optional<BenchDescription> ParseBenchDescription(const std::string& text, s
             long value = 0;
             if (head == "folder") {
                 bench.benchFolder = words[1];
-            } else if (head == "noise") {
+            } else if (head == "noise" || head == "strict") {
                 if (words[1] != "on" && words[1] != "off" && words[1] != "0" && words[1] != "1") {
-                    error = At(lineNo) + "noise is on or off";
+                    error = At(lineNo) + head + " is on or off";
                     return std::nullopt;
                 }
-                bench.noise = words[1] == "on" || words[1] == "1";
+                (head == "noise" ? bench.noise : bench.strict) =
+                    words[1] == "on" || words[1] == "1";
             } else if (!ParseInt(words[1], value) || value < 0) {
                 error = At(lineNo) + "seed is a whole number";
                 return std::nullopt;

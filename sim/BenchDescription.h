@@ -33,6 +33,8 @@ struct BenchDescription {
     std::vector<InstrumentSpec> instruments;
     std::vector<FaultSpec> faults;
     bool noise = true;
+    // A strict bench reports every command its instruments refuse as a "sim-error" trace line.
+    bool strict = true;
     unsigned seed = 1;
     std::string benchFolder;
 

@@ -14,7 +14,20 @@ constexpr double NeverSeconds = 1000.0;
 SimBus::SimBus(Clock& clock) : clock_(clock) {}
 
 void SimBus::attach(int address, std::unique_ptr<SimInstrument> instrument) {
+    instrument->setErrorListener([this, address](const CommandError& error) {
+        // Without a trace to take them the notes would pile up; the oldest go first.
+        constexpr size_t Kept = 1000;
+        if (!strict) return;
+        if (notes_.size() >= Kept) notes_.erase(notes_.begin());
+        notes_.push_back(BusNote{"sim-error", address, error.message()});
+    });
     instruments_[address] = std::move(instrument);
+}
+
+std::vector<BusNote> SimBus::TakeNotes() {
+    std::vector<BusNote> out;
+    out.swap(notes_);
+    return out;
 }
 
 SimInstrument* SimBus::instrumentAt(int address) const {
@@ -101,7 +114,7 @@ int SimBus::ibwrt(int ud, const std::string& data) {
     if (h->eot) {
         std::string message;
         message.swap(pending);
-        inst->receive(message, clock_.now());
+        inst->deliver(message, clock_.now());
     }
     return done(0, static_cast<int32_t>(data.size()));
 }

@@ -24,6 +24,9 @@ class SimBus : public GpibDriver {
     // A board-level fault for FindLstn (for example ENEB, no board): -1 for none.
     int findLstnError = -1;
     bool remoteEnable() const { return ren_; }
+    // A strict bench reports every command an instrument refused as a "sim-error" note for
+    // the trace; with strict off the instruments still refuse them, but quietly.
+    bool strict = true;
 
     int ibdev(int board, int pad, int sad, int tmo, int eot, int eos) override;
     int ibpad(int ud, int pad) override;
@@ -43,6 +46,7 @@ class SimBus : public GpibDriver {
                  int limit) override;
     int DevClear(int board, uint16_t address) override;
     GpibStatus status() const override { return status_; }
+    std::vector<BusNote> TakeNotes() override;
 
   private:
     struct Handle {
@@ -61,6 +65,7 @@ class SimBus : public GpibDriver {
     std::map<int, std::unique_ptr<SimInstrument>> instruments_;
     std::map<int, std::string> partial_; // bytes written without EOI, per address
     std::map<int, Handle> handles_;
+    std::vector<BusNote> notes_;
     int nextUd_ = 32;
     bool ren_ = false;
     GpibStatus status_;

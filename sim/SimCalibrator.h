@@ -11,7 +11,8 @@ namespace korvane::sim {
 // The 5100 DC/AC calibrator. It has no identification of its own: "ID?" gives the display
 // value "0.". A setting is one message: optional "CC" (clear), the signed value, the function
 // letter (V, A, or Z for ohms), the wiring "X0"/"X1" and remote sense "R0"/"R1", for AC the
-// frequency followed by "H", and ",N" to put the output in operate.
+// frequency followed by "H", and ",N" to put the output in operate. A DC value must carry its
+// sign ("+1.5V,N").
 class SimCalibrator : public SimInstrument {
   public:
     explicit SimCalibrator(std::string identification = "0.");
@@ -33,7 +34,8 @@ class SimCalibrator : public SimInstrument {
 
   private:
     void clear();
-    bool apply(const std::string& setting);
+    // Carries out a setting; what is wrong with it (and its event code) when it cannot.
+    std::string apply(const std::string& setting, int& code);
 
     std::string identification_;
     double value_ = 0.0;

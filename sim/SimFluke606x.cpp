@@ -9,6 +9,15 @@ namespace korvane::sim {
 
 namespace {
 constexpr double LoadOhms = 50.0;
+// +13 dBm into 50 ohms.
+constexpr double MaxRms = 1.0;
+// 10 kHz to 1050 MHz; the 6062 from 100 kHz to 2100 MHz.
+double MinFrequencyHz(const std::string& model) {
+    return model == "6062" ? 100e3 : 10e3;
+}
+double MaxFrequencyHz(const std::string& model) {
+    return model == "6062" ? 2100e6 : 1050e6;
+}
 } // namespace
 
 SimFluke606x::SimFluke606x(std::string model, std::string identification)
@@ -45,6 +54,8 @@ void SimFluke606x::execute(const std::string& command) {
             if (auto dbm = ParseQuantity(rest, {{"DB", 1.0}, {"DBM", 1.0}}))
                 rms = std::sqrt(LoadOhms * std::pow(10.0, (*dbm - 30.0) / 10.0));
         }
+        if (rms && *rms > MaxRms * (1 + 1e-9))
+            return reject(command, event::DataOutOfRange, "1 V rms at most");
         if (rms && *rms >= 0) {
             amplitudeVpp_ = RmsToPeakToPeak(*rms);
             return;
@@ -52,6 +63,8 @@ void SimFluke606x::execute(const std::string& command) {
     } else if (head == "FR") {
         static const UnitTable units = {{"HZ", 1.0}, {"KZ", 1e3}, {"MZ", 1e6}, {"GZ", 1e9}};
         if (auto hz = ParseQuantity(rest, units); hz && *hz > 0) {
+            if (*hz < MinFrequencyHz(model_) || *hz > MaxFrequencyHz(model_))
+                return reject(command, event::DataOutOfRange, "beyond the frequency range");
             frequencyHz_ = *hz;
             return;
         }
@@ -59,7 +72,8 @@ void SimFluke606x::execute(const std::string& command) {
         outputOn_ = rest == "1";
         return;
     }
-    reject(command);
+    reject(command, head == "AP" || head == "FR" || head == "RO" ? event::IllegalValue
+                                                                 : event::UndefinedHeader);
 }
 
 } // namespace korvane::sim

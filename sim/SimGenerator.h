@@ -19,7 +19,15 @@ class SimGenerator : public SimInstrument {
     const std::vector<std::string>& rejected() const { return rejected_; }
 
   protected:
-    void reject(const std::string& command) { rejected_.push_back(command); }
+    // Refuses a command: kept in rejected() and reported as a command error.
+    void reject(const CommandError& error) {
+        rejected_.push_back(error.command);
+        reportCommandError(error);
+    }
+    void reject(const std::string& command, int code = event::IllegalValue,
+                const std::string& reason = {}) {
+        reject(CommandError{code, reason, command});
+    }
 
     double amplitudeVpp_ = 0.0;
     double frequencyHz_ = 0.0;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "sim/CommandSet.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace korvane::sim {
 
@@ -16,6 +19,17 @@ class SimInstrument {
 
     // A complete message from the controller, at virtual time now (seconds).
     virtual void receive(const std::string& message, double now) = 0;
+    // A message as the bus hands it over. The program ends its messages with EOI alone, so a
+    // line terminator inside one is refused whole before receive() sees it.
+    void deliver(const std::string& message, double now);
+
+    // Every command the instrument refused, oldest first.
+    const std::vector<CommandError>& commandErrors() const { return errors_; }
+    // Who hears of each refused command as it happens (the bus, for its trace); set when the
+    // bench is built.
+    void setErrorListener(std::function<void(const CommandError&)> listener) {
+        errorListener_ = std::move(listener);
+    }
     // Selected Device Clear: input and output queues are emptied.
     virtual void deviceClear();
     // The serial-poll status byte; reading it clears the request for service.
@@ -40,9 +54,18 @@ class SimInstrument {
     // sends its answers without marking the last byte.
     bool silent = false;
     bool assertsEoi = true;
+    // Older instruments (the TM 5000 family, the 5100 calibrator) tell of a refused command in
+    // their status byte alone: 97 (service request, abnormal, command error) until a serial
+    // poll reads it.
+    bool serialPollErrors = false;
+    static constexpr uint8_t SerialPollCommandError = 97;
 
   protected:
     void reply(const std::string& text);
+    // Refuses a command: it is kept, told to the listener and to the instrument's own error
+    // reporting (onCommandError). A CommandSet's errors come here through its onError.
+    void reportCommandError(const CommandError& error);
+    virtual void onCommandError(const CommandError&) {}
     void clearOutput() { output_.clear(); }
     uint8_t statusByte_ = 0;
     // Virtual time now, or 0 for an instrument without a clock.
@@ -50,6 +73,8 @@ class SimInstrument {
 
   private:
     const Clock* clock_ = nullptr;
+    std::vector<CommandError> errors_;
+    std::function<void(const CommandError&)> errorListener_;
     std::deque<std::string> output_;
     bool remote_ = false;
 };

@@ -8,7 +8,11 @@ namespace korvane::sim {
 
 namespace {
 
-constexpr int CommandErrorBit = 0x20; // CME of the standard event status register
+constexpr int ExecutionErrorBit = 0x10; // EXE of the standard event status register
+constexpr int CommandErrorBit = 0x20;   // CME
+// The event queue keeps the oldest events when it is full, as the scope does.
+constexpr size_t EventQueueSize = 32;
+constexpr int NoEvents = 1; // "No events to report - queue empty"
 
 // Two-channel models end their model number in 2 ("TDS 3012B"), four-channel ones in 4.
 int ChannelsOf(const std::string& model) {
@@ -17,16 +21,13 @@ int ChannelsOf(const std::string& model) {
     return 4;
 }
 
-bool ParseInt(const std::string& text, int low, int high, int& value) {
-    if (text.empty()) return false;
-    size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
-    if (i == text.size()) return false;
-    for (size_t j = i; j < text.size(); ++j)
-        if (!std::isdigit(static_cast<unsigned char>(text[j]))) return false;
-    long parsed = std::strtol(text.c_str(), nullptr, 10);
-    if (parsed < low || parsed > high) return false;
-    value = static_cast<int>(parsed);
-    return true;
+std::string EventText(const CommandError& e) {
+    std::string text = e.message();
+    // The answer is a quoted string: its own quotes are doubled.
+    std::string quoted;
+    for (char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return std::to_string(e.code) + ",\"" + quoted + "\"";
 }
 
 } // namespace
@@ -38,10 +39,9 @@ SimScope::SimScope(std::string model, std::string firmware)
     addSettingCommands();
     addMeasurementCommands();
     addWaveformCommands();
-    commands_.onUnknown([this](const std::string& header) {
-        unknown_.push_back(header);
-        status_.eventRegister |= CommandErrorBit;
-    });
+    addEventCommands();
+    commands_.onUnknown([this](const std::string& header) { unknown_.push_back(header); });
+    commands_.onError([this](const CommandError& error) { reportCommandError(error); });
 }
 
 void SimScope::addCommonCommands() {
@@ -52,12 +52,12 @@ void SimScope::addCommonCommands() {
     });
     // The answer waits in the bus until pending operations are complete (readyAt).
     c.add("*OPC?", [this](const Command&) { reply("1"); });
-    c.add("*RST", [this](const Command&) {
+    c.add("*RST", {}, [this](const Command&) {
         settings_ = ScopeSettings{};
         ++resets_;
         busyFor(ResetSeconds);
     });
-    c.add("FACtory", [this](const Command&) {
+    c.add("FACtory", {}, [this](const Command&) {
         settings_ = ScopeSettings{};
         int events = status_.eventRegister;
         status_ = ScopeStatus{};
@@ -65,19 +65,16 @@ void SimScope::addCommonCommands() {
         ++factoryResets_;
         busyFor(FactorySeconds);
     });
-    c.add("*CLS", [this](const Command&) {
+    c.add("*CLS", {}, [this](const Command&) {
         status_.eventRegister = 0;
+        status_.events.clear();
         statusByte_ = 0;
     });
-    c.add("CLEARMenu", [this](const Command&) { settings_.menuShown = false; });
+    c.add("CLEARMenu", {}, [this](const Command&) { settings_.menuShown = false; });
 
     auto enable = [this](const char* pattern, const char* header, int ScopeStatus::*field) {
-        commands_.add(pattern, [this, field](const Command& cmd) {
-            int value;
-            if (ParseInt(cmd.argument, 0, 255, value))
-                status_.*field = value;
-            else
-                status_.eventRegister |= CommandErrorBit;
+        commands_.add(pattern, {Arg::Integer(0, 255)}, [this, field](const Command& cmd) {
+            status_.*field = static_cast<int>(cmd.number());
         });
         commands_.add(std::string(pattern) + "?", [this, header, field](const Command&) {
             answer(header, std::to_string(status_.*field));
@@ -92,36 +89,55 @@ void SimScope::addCommonCommands() {
         answer("*ESR", std::to_string(events));
     });
 
-    c.add("HEADer", [this](const Command& cmd) {
-        std::string arg = ToUpper(cmd.argument);
-        if (arg == "1" || arg == "ON")
-            status_.headers = true;
-        else if (arg == "0" || arg == "OFF")
-            status_.headers = false;
-        else
-            status_.eventRegister |= CommandErrorBit;
-    });
+    c.add("HEADer", {Arg::Switch()}, [this](const Command& cmd) { status_.headers = cmd.on(); });
     c.add("HEADer?", [this](const Command&) { answer(":HEADER", status_.headers ? "1" : "0"); });
 }
 
 void SimScope::addChannelCommands() {
-    commands_.add("CH<n>:COUPling", [this](const Command& cmd) {
-        ScopeChannel* ch = channel(cmd.suffixes[0]);
-        std::string arg = ToUpper(cmd.argument);
-        if (arg == "GROUND") arg = "GND";
-        if (ch && (arg == "AC" || arg == "DC" || arg == "GND"))
-            ch->coupling = arg;
-        else
-            status_.eventRegister |= CommandErrorBit;
-    });
+    commands_.add("CH<n>:COUPling", {Arg::Keyword({"AC", "DC", "GND", "GROund"})},
+                  [this](const Command& cmd) {
+                      ScopeChannel* ch = channelOf(cmd);
+                      if (!ch) return;
+                      ch->coupling = cmd.word() == "GROUND" ? "GND" : cmd.word();
+                  });
     commands_.add("CH<n>:COUPling?", [this](const Command& cmd) {
-        ScopeChannel* ch = channel(cmd.suffixes[0]);
-        if (!ch) {
-            status_.eventRegister |= CommandErrorBit;
-            return;
-        }
-        answer(":CH" + std::to_string(cmd.suffixes[0]) + ":COUPLING", ch->coupling);
+        if (ScopeChannel* ch = channelOf(cmd))
+            answer(":CH" + std::to_string(cmd.suffixes[0]) + ":COUPLING", ch->coupling);
     });
+}
+
+void SimScope::addEventCommands() {
+    CommandSet& c = commands_;
+    auto take = [this]() {
+        CommandError e{NoEvents, "No events to report - queue empty", ""};
+        if (!status_.events.empty()) {
+            e = status_.events.front();
+            status_.events.pop_front();
+        }
+        return e;
+    };
+    c.add("EVENT?",
+          [this, take](const Command&) { answer(":EVENT", std::to_string(take().code)); });
+    c.add("EVMsg?", [this, take](const Command&) {
+        CommandError e = take();
+        answer(":EVMSG",
+               e.code == NoEvents ? "1,\"No events to report - queue empty\"" : EventText(e));
+    });
+    c.add("ALLEv?", [this](const Command&) {
+        std::string all;
+        for (const CommandError& e : status_.events)
+            all += (all.empty() ? "" : ",") + EventText(e);
+        status_.events.clear();
+        answer(":ALLEV", all.empty() ? "1,\"No events to report - queue empty\"" : all);
+    });
+}
+
+ScopeChannel* SimScope::channelOf(const Command& command) {
+    ScopeChannel* ch = command.suffixes.empty() ? nullptr : channel(command.suffixes[0]);
+    if (!ch)
+        command.fail(event::SuffixOutOfRange,
+                     "the model has " + std::to_string(channelCount_) + " channels");
+    return ch;
 }
 
 ScopeChannel* SimScope::channel(int number) {
@@ -130,7 +146,13 @@ ScopeChannel* SimScope::channel(int number) {
 }
 
 void SimScope::commandError() {
-    status_.eventRegister |= CommandErrorBit;
+    commands_.failRunning(event::CommandError);
+}
+
+void SimScope::onCommandError(const CommandError& error) {
+    status_.eventRegister |= error.code >= 200 ? ExecutionErrorBit : CommandErrorBit;
+    if (status_.events.size() < EventQueueSize) status_.events.push_back(error);
+    raiseService(EventSummaryBit);
 }
 
 void SimScope::busyFor(double seconds) {
@@ -148,7 +170,9 @@ std::string SimScope::identification() const {
 
 void SimScope::receive(const std::string& message, double now) {
     now_ = now;
+    const bool answered = hasOutput();
     commands_.execute(message);
+    if (!answered && hasOutput()) raiseService(MessageAvailableBit);
 }
 
 } // namespace korvane::sim

@@ -7,6 +7,7 @@
 #include "sim/SimInstrument.h"
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,8 @@ struct ScopeStatus {
     int deviceEventEnable = 255; // DESE
     int eventRegister = 0;       // *ESR, cleared by *CLS
     bool headers = true;         // HEAD
+    // The event queue that EVENT?, EVMSG? and ALLEV? read, oldest first; *CLS empties it.
+    std::deque<CommandError> events;
 };
 
 // The oscilloscope under test. Its model and firmware come from the bench description; any
@@ -70,10 +73,14 @@ class SimScope : public SimInstrument {
     // Virtual seconds of the slow operations.
     static constexpr double ResetSeconds = 1.5;
     static constexpr double FactorySeconds = 20.0;
+    // Bits of the status byte.
+    static constexpr uint8_t MessageAvailableBit = 0x10, EventSummaryBit = 0x20,
+                             ServiceRequestBit = 0x40;
 
     SimScope(std::string model, std::string firmware);
 
     void receive(const std::string& message, double now) override;
+    uint8_t serialPoll() override;
     double readyAt() const override { return busyUntil_; }
 
     const std::string& model() const { return model_; }
@@ -81,7 +88,8 @@ class SimScope : public SimInstrument {
     std::string identification() const;
     // A bench may give the whole identification answer (malformed ones included).
     void overrideIdentification(std::string answer) { idOverride_ = std::move(answer); }
-    // Every header the scope did not understand, for tests of the command texts.
+    // Every header the scope did not understand, for tests of the command texts (every refused
+    // command, header or argument, is in commandErrors()).
     const std::vector<std::string>& unknownHeaders() const { return unknown_; }
 
     const ScopeSettings& settings() const { return settings_; }
@@ -109,6 +117,9 @@ class SimScope : public SimInstrument {
     CommandSet& commands() { return commands_; }
     ScopeSettings& mutableSettings() { return settings_; }
     ScopeChannel* channel(int number); // 1-based; nullptr outside the model's inputs
+    // The channel of a CH<n> command's first suffix; refuses the command when the model lacks
+    // it.
+    ScopeChannel* channelOf(const Command& command);
     // Queues an operation of the given seconds behind those still pending.
     void busyFor(double seconds);
     double now() const { return now_; }
@@ -125,7 +136,14 @@ class SimScope : public SimInstrument {
     void addMeasurementCommands();
     // The waveform transfer (SimScopeWaveform.cpp).
     void addWaveformCommands();
+    // Refuses the command whose handler is running.
     void commandError();
+    void onCommandError(const CommandError& error) override;
+    // The status byte (SimScopeStatus.cpp): the event summary (ESB) and a waiting answer (MAV),
+    // and a service request when an enabled one of them arises.
+    uint8_t summaryBits() const;
+    void raiseService(uint8_t bit);
+    void addEventCommands();
     // The mean level at the channel's screen in volts, noise included; nullopt when the trace
     // is off the screen.
     std::optional<double> channelMean(int number);

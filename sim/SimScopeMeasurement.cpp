@@ -63,57 +63,51 @@ void SimScope::addMeasurementCommands() {
     CommandSet& c = commands_;
     auto slot = [this](const Command& cmd) -> ScopeMeasurement* {
         int n = cmd.suffixes.empty() ? 0 : cmd.suffixes[0];
-        if (n < 1 || n > 4) return nullptr;
+        if (n < 1 || n > 4) {
+            cmd.fail(event::SuffixOutOfRange, "MEAS1 to MEAS4");
+            return nullptr;
+        }
         return &settings_.measurements[static_cast<size_t>(n - 1)];
     };
     auto header = [](const Command& cmd, const char* node) {
         return ":MEASUREMENT:MEAS" + std::to_string(cmd.suffixes[0]) + ":" + node;
     };
 
-    c.add("MEASUrement:MEAS<n>:TYPe", [this, slot](const Command& cmd) {
-        ScopeMeasurement* m = slot(cmd);
-        std::string type =
-            MatchKeyword(cmd.argument,
-                         {"MEAN",       "PK2pk",   "AMPlitude", "FREQuency", "PERIod", "RMS",
-                          "CRMs",       "MAXImum", "MINImum",   "HIGH",      "LOW",    "RISe",
-                          "FALL",       "PWIdth",  "NWIdth",    "PDUty",     "NDUty",  "POVershoot",
-                          "NOVershoot", "DELay",   "PHAse",     "BURst"});
-        if (!m || type.empty()) return commandError();
-        m->type = type;
-    });
+    c.add("MEASUrement:MEAS<n>:TYPe",
+          {Arg::Keyword({"MEAN",       "PK2pk",   "AMPlitude", "FREQuency", "PERIod", "RMS",
+                         "CRMs",       "MAXImum", "MINImum",   "HIGH",      "LOW",    "RISe",
+                         "FALL",       "PWIdth",  "NWIdth",    "PDUty",     "NDUty",  "POVershoot",
+                         "NOVershoot", "DELay",   "PHAse",     "BURst"})},
+          [slot](const Command& cmd) {
+              if (ScopeMeasurement* m = slot(cmd)) m->type = cmd.word();
+          });
     c.add("MEASUrement:MEAS<n>:TYPe?", [this, slot, header](const Command& cmd) {
-        ScopeMeasurement* m = slot(cmd);
-        if (!m) return commandError();
-        answer(header(cmd, "TYPE"), m->type);
+        if (ScopeMeasurement* m = slot(cmd)) answer(header(cmd, "TYPE"), m->type);
     });
     auto setSource = [this, slot](const Command& cmd) {
         ScopeMeasurement* m = slot(cmd);
-        std::string arg = ToUpper(Trim(cmd.argument));
+        if (!m) return;
+        if (cmd.suffixes.size() > 1 && cmd.suffixes[1] != 1)
+            return cmd.fail(event::SuffixOutOfRange, "a mean has one source");
+        std::string arg = ToUpper(cmd.word());
         int n = arg.size() == 3 && arg.compare(0, 2, "CH") == 0 ? arg[2] - '0' : 0;
-        if (!m || !channel(n) || (cmd.suffixes.size() > 1 && cmd.suffixes[1] != 1))
-            return commandError();
+        if (!channel(n)) return cmd.fail(event::IllegalValue);
         m->source = n;
     };
-    c.add("MEASUrement:MEAS<n>:SOUrce", setSource);
-    c.add("MEASUrement:MEAS<n>:SOUrce<n>", setSource);
+    c.add("MEASUrement:MEAS<n>:SOUrce", {Arg::Text()}, setSource);
+    c.add("MEASUrement:MEAS<n>:SOUrce<n>", {Arg::Text()}, setSource);
     c.add("MEASUrement:MEAS<n>:SOUrce?", [this, slot, header](const Command& cmd) {
-        ScopeMeasurement* m = slot(cmd);
-        if (!m) return commandError();
-        answer(header(cmd, "SOURCE1"), "CH" + std::to_string(m->source));
+        if (ScopeMeasurement* m = slot(cmd))
+            answer(header(cmd, "SOURCE1"), "CH" + std::to_string(m->source));
     });
-    c.add("MEASUrement:MEAS<n>:STATE", [this, slot](const Command& cmd) {
-        ScopeMeasurement* m = slot(cmd);
-        std::optional<bool> on = SwitchArgument(cmd.argument);
-        if (!m || !on) return commandError();
-        m->on = *on;
+    c.add("MEASUrement:MEAS<n>:STATE", {Arg::Switch()}, [slot](const Command& cmd) {
+        if (ScopeMeasurement* m = slot(cmd)) m->on = cmd.on();
     });
     c.add("MEASUrement:MEAS<n>:STATE?", [this, slot, header](const Command& cmd) {
-        ScopeMeasurement* m = slot(cmd);
-        if (!m) return commandError();
-        answer(header(cmd, "STATE"), m->on ? "1" : "0");
+        if (ScopeMeasurement* m = slot(cmd)) answer(header(cmd, "STATE"), m->on ? "1" : "0");
     });
     c.add("MEASUrement:MEAS<n>:VALue?", [this, slot, header](const Command& cmd) {
-        if (!slot(cmd)) return commandError();
+        if (!slot(cmd)) return;
         const double value = measuredValue(cmd.suffixes[0]);
         std::string text = value == NoMeasurement ? NoMeasurementText : FormatNr3(value);
         if (measurementAnswer_) text = *measurementAnswer_;
@@ -121,11 +115,8 @@ void SimScope::addMeasurementCommands() {
     });
     // The manuals give METhod; the scope takes METH as well.
     for (const char* node : {"MEASUrement:METhod", "MEASUrement:METHod"}) {
-        c.add(node, [this](const Command& cmd) {
-            std::string method = MatchKeyword(cmd.argument, {"HIStogram", "MINMax"});
-            if (method.empty()) return commandError();
-            settings_.measureMethod = method;
-        });
+        c.add(node, {Arg::Keyword({"HIStogram", "MINMax"})},
+              [this](const Command& cmd) { settings_.measureMethod = cmd.word(); });
         c.add(std::string(node) + "?",
               [this](const Command&) { answer(":MEASUREMENT:METHOD", settings_.measureMethod); });
     }

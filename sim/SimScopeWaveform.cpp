@@ -30,20 +30,11 @@ int ScopeWaveform::Point(int i) {
 
 void SimScope::addWaveformCommands() {
     CommandSet& c = commands();
-    auto position = [this](int ScopeWaveform::*field) {
-        return [this, field](const Command& cmd) {
-            char* end = nullptr;
-            const long value = std::strtol(cmd.argument.c_str(), &end, 10);
-            if (cmd.argument.empty() || *end != '\0' || value < 1 ||
-                value > ScopeWaveform::RecordLength) {
-                commandError();
-                return;
-            }
-            waveform_.*field = static_cast<int>(value);
-        };
-    };
-    c.add("DATa:STARt", position(&ScopeWaveform::start));
-    c.add("DATa:STOP", position(&ScopeWaveform::stop));
+    const Args position = {Arg::Integer(1, ScopeWaveform::RecordLength)};
+    c.add("DATa:STARt", position,
+          [this](const Command& cmd) { waveform_.start = static_cast<int>(cmd.number()); });
+    c.add("DATa:STOP", position,
+          [this](const Command& cmd) { waveform_.stop = static_cast<int>(cmd.number()); });
     c.add("DATa:STARt?",
           [this](const Command&) { answer(":DATA:START", std::to_string(waveform_.start)); });
     c.add("DATa:STOP?",
@@ -59,18 +50,18 @@ void SimScope::addWaveformCommands() {
         }
         answer(":CURVE", points);
     });
-    c.add("CURVe", [this](const Command& cmd) {
+    c.add("CURVe", {Arg::Rest()}, [this](const Command& cmd) {
         std::vector<int> levels;
         for (const std::string& arg : cmd.args) {
             int level = 0;
             if (!ParseLevel(arg, level)) {
-                commandError();
+                cmd.fail(event::DataOutOfRange, "a curve point is a level from -128 to 127");
                 return;
             }
             levels.push_back(level);
         }
         if (levels.empty() || static_cast<int>(levels.size()) > ScopeWaveform::RecordLength) {
-            commandError();
+            cmd.fail(event::MissingParameter, "a curve holds 1 to 10000 points");
             return;
         }
         waveform_.received = std::move(levels);

@@ -9,6 +9,14 @@ namespace korvane::sim {
 namespace {
 
 constexpr double LoadOhms = 50.0;
+// The SMEs' ranges: 5 kHz up to 2.2, 3 or 6 GHz; levels up to +16 dBm with the overrange.
+constexpr double MinFrequencyHz = 5e3;
+constexpr double MaxLevelDbm = 16.0;
+double MaxFrequencyHz(const std::string& model) {
+    if (model == "SME02") return 2.2e9;
+    if (model == "SME06") return 6e9;
+    return 3e9;
+}
 
 double DbmToRms(double dbm) {
     return std::sqrt(LoadOhms * std::pow(10.0, (dbm - 30.0) / 10.0));
@@ -29,8 +37,8 @@ SimSme::SimSme(std::string model, std::string identification)
     if (identification_.empty()) identification_ = "ROHDE&SCHWARZ," + model_ + ",0,1.0";
     reset();
     commands_.add("*IDN?", [this](const Command&) { reply(identification_); });
-    commands_.add("*RST", [this](const Command&) { reset(); });
-    commands_.add("*CLS", [](const Command&) {});
+    commands_.add("*RST", {}, [this](const Command&) { reset(); });
+    commands_.add("*CLS", {}, [](const Command&) {});
     commands_.add("UNIT:POWer", [this](const Command& c) {
         std::string unit = ToUpper(c.argument);
         if (unit == "V")
@@ -38,19 +46,20 @@ SimSme::SimSme(std::string model, std::string identification)
         else if (unit == "DBM")
             unitVolts_ = false;
         else
-            reject(c.header + " " + c.argument);
+            c.fail(event::IllegalValue, "V or DBM");
     });
-    commands_.add("POWer", [this](const Command& c) { setLevel(c.argument); });
-    commands_.add("SOURce:POWer", [this](const Command& c) { setLevel(c.argument); });
+    commands_.add("POWer", [this](const Command& c) { setLevel(c); });
+    commands_.add("SOURce:POWer", [this](const Command& c) { setLevel(c); });
     commands_.add("POWer?", [this](const Command&) {
         double rms = PeakToPeakToRms(amplitudeVpp_);
         reply(FormatValue(unitVolts_ ? rms : RmsToDbm(rms)));
     });
     auto frequency = [this](const Command& c) {
-        if (auto hz = ParseQuantity(c.argument, FrequencyUnits()); hz && *hz > 0)
-            frequencyHz_ = *hz;
-        else
-            reject(c.header + " " + c.argument);
+        std::optional<double> hz = ParseQuantity(c.argument, FrequencyUnits());
+        if (!hz) return c.fail(event::DataTypeError, "a frequency expected");
+        if (*hz < MinFrequencyHz || *hz > MaxFrequencyHz(model_))
+            return c.fail(event::DataOutOfRange, "beyond the " + model_ + "'s frequency range");
+        frequencyHz_ = *hz;
     };
     commands_.add("FREQuency", frequency);
     commands_.add("SOURce:FREQuency", frequency);
@@ -59,12 +68,12 @@ SimSme::SimSme(std::string model, std::string identification)
         if (auto on = ParseSwitch(c.argument))
             outputOn_ = *on;
         else
-            reject(c.header + " " + c.argument);
+            c.fail(event::IllegalValue, "ON or OFF");
     };
     commands_.add("OUTPut", output);
     commands_.add("OUTPut:STATe", output);
     commands_.add("OUTPut?", [this](const Command&) { reply(outputOn_ ? "1" : "0"); });
-    commands_.onUnknown([this](const std::string& header) { reject(header); });
+    commands_.onError([this](const CommandError& error) { reject(error); });
 }
 
 void SimSme::reset() {
@@ -74,7 +83,8 @@ void SimSme::reset() {
     outputOn_ = false;
 }
 
-void SimSme::setLevel(const std::string& argument) {
+void SimSme::setLevel(const Command& command) {
+    const std::string& argument = command.argument;
     size_t used = 0;
     std::optional<double> number = LeadingNumber(argument, used);
     std::string unit = ToUpper(Trim(number ? argument.substr(used) : ""));
@@ -90,10 +100,9 @@ void SimSme::setLevel(const std::string& argument) {
         else if (unit == "DBM")
             rms = DbmToRms(*number);
     }
-    if (!rms || *rms < 0) {
-        reject("POW " + argument);
-        return;
-    }
+    if (!rms || *rms < 0) return command.fail(event::IllegalValue, "a level expected");
+    if (RmsToDbm(*rms) > MaxLevelDbm)
+        return command.fail(event::DataOutOfRange, "above the SME's +16 dBm");
     amplitudeVpp_ = RmsToPeakToPeak(*rms);
 }
 

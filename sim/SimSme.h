@@ -22,7 +22,7 @@ class SimSme : public SimGenerator {
 
   private:
     void reset();
-    void setLevel(const std::string& argument);
+    void setLevel(const Command& command);
 
     std::string model_;
     std::string identification_;

@@ -15,16 +15,19 @@ SimSwitchUnit::SimSwitchUnit(std::string model, std::string identification)
     : model_(std::move(model)), identification_(std::move(identification)) {
     if (identification_.empty()) identification_ = "ID TEK/" + model_ + ",V81.1";
     commands_.add("ID?", [this](const Command&) { reply(identification_); });
-    commands_.add("INIT", [this](const Command&) { closed_.clear(); });
-    commands_.add("CLOSE", [this](const Command& c) { setRelays(c, true); });
-    commands_.add("OPEN", [this](const Command& c) { setRelays(c, false); });
+    commands_.add("INIT", {}, [this](const Command&) { closed_.clear(); });
+    commands_.add("CLOSE", {Arg::Rest()}, [this](const Command& c) { setRelays(c, true); });
+    commands_.add("OPEN", {Arg::Rest()}, [this](const Command& c) { setRelays(c, false); });
     commands_.add("CLOSE?", [this](const Command&) {
         std::string list;
         for (const std::string& relay : closed_)
             list += (list.empty() ? "" : ",") + relay;
         reply("CLOSE " + list);
     });
-    commands_.onUnknown([this](const std::string& header) { rejected_.push_back(header); });
+    commands_.onError([this](const CommandError& error) {
+        rejected_.push_back(error.command);
+        reportCommandError(error);
+    });
 }
 
 void SimSwitchUnit::setRelays(const Command& command, bool close) {
@@ -33,10 +36,7 @@ void SimSwitchUnit::setRelays(const Command& command, bool close) {
     for (const std::string& arg : command.args) {
         std::string code = ToUpper(arg);
         if (code.empty()) continue;
-        if (!IsRelay(code)) {
-            rejected_.push_back(command.header + " " + command.argument);
-            return;
-        }
+        if (!IsRelay(code)) return command.fail(event::IllegalValue, "no relay " + code);
         codes.push_back(code);
     }
     for (const std::string& code : codes) {

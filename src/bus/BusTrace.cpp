@@ -49,6 +49,10 @@ void BusTrace::line(const char* call, const std::string& address, const std::str
     char sta[8];
     std::snprintf(sta, sizeof sta, "%04X", inner_.status().sta);
     out_ << head << address << '\t' << sta << '\t' << data << '\n';
+    for (const BusNote& note : inner_.TakeNotes()) {
+        std::snprintf(head, sizeof head, "%.3f\t%s\t", clock_.now(), note.call.c_str());
+        out_ << head << note.address << '\t' << sta << '\t' << EscapeBytes(note.text) << '\n';
+    }
     out_.flush();
 }
 

@@ -26,6 +26,15 @@ struct GpibStatus {
     int32_t cntl = 0;
 };
 
+// What a bus has to say about a call beyond its status: the simulated bench's instruments tell
+// the commands they refused this way. The bus trace writes each note as a line of its own
+// after the call's line: call, address and text.
+struct BusNote {
+    std::string call;
+    int address = 0;
+    std::string text;
+};
+
 // The driver calls the program uses, as the NI-488.2 library offers them. Implementations:
 // the driver library loaded at run time, the simulated bench, and the bus trace that wraps
 // either. Every call returns ibsta; status() gives the whole status of the last call.
@@ -55,6 +64,8 @@ class GpibDriver {
     virtual int DevClear(int board, uint16_t address) = 0;
 
     virtual GpibStatus status() const = 0;
+    // The notes gathered since the last time they were taken; a real driver has none.
+    virtual std::vector<BusNote> TakeNotes() { return {}; }
 };
 
 } // namespace korvane

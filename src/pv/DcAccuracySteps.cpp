@@ -17,8 +17,10 @@ const std::array<DcStep, 9>& DcSteps() {
     return steps;
 }
 
+// The first-series 100 MHz and 300 MHz models (codes 1 to 4) have no 150 MHz limit: they
+// refuse ONEF, so the high-voltage steps run at full bandwidth there.
 std::string DcHighBandwidth(int modelCode) {
-    return modelCode == 1 || modelCode == 4 ? "FULL" : "ONEF";
+    return modelCode >= 1 && modelCode <= 4 ? "FULL" : "ONEF";
 }
 
 } // namespace korvane

@@ -38,6 +38,7 @@ TEST(BatchDcTests, DefaultBenchPassesBothTestsInAutoMode) {
     } cases[] = {{"offset", 24}, {"dc", 36}};
     for (const Case& c : cases) {
         BatchRun run = RunBatchOn("", c.what);
+        EXPECT_NO_SIM_ERRORS(run);
         EXPECT_EQ(run.status, batch_exit::Passed) << c.what << run.err;
         EXPECT_EQ(Count(run.out, " PASS\n") + Count(run.out, ">PASS\n"), c.lines) << c.what;
         EXPECT_FALSE(Has(run.out, " FAIL")) << c.what;
@@ -83,6 +84,7 @@ TEST(BatchDcTests, FaultsFailAndAStopEndsUnjudged) {
     };
     for (const Case& c : cases) {
         BatchRun run = RunBatchOn(c.bench, c.what, c.answers);
+        EXPECT_NO_SIM_ERRORS(run);
         EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
         EXPECT_TRUE(Has(run.out, c.out)) << c.name;
     }
@@ -91,6 +93,7 @@ TEST(BatchDcTests, FaultsFailAndAStopEndsUnjudged) {
 TEST(BatchDcTests, TheSimulatedTechnicianSetsAManualBench) {
     // Nothing programmable: every level is set and every cable moved by the technician.
     BatchRun run = RunBatchOn("scope address=1 model=3054B\nnoise off\n", "dc");
+    EXPECT_NO_SIM_ERRORS(run);
     EXPECT_EQ(run.status, batch_exit::Passed) << run.err;
     EXPECT_TRUE(Has(run.err, "Set the Calibrator\t100 mV, DC\tOK/Cancel\tOK\n"));
     EXPECT_TRUE(

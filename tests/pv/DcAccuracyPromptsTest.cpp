@@ -36,6 +36,7 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& more) 
 TEST(DcAccuracyByHand, BenchCalibratorIsSetAndMovedOnRequest) {
     PvBench b(PvBenchText("3012"));
     b.run(DcAccuracy);
+    EXPECT_NO_SIM_ERRORS(b);
     std::vector<std::string> expected = {SetCal + "0 V, DC | 1",
                                          TestBox + "Connect the Calibrator to CH 1. | 1"};
     Append(expected, ChannelSettings());
@@ -58,6 +59,7 @@ TEST(DcAccuracyByHand, BenchCalibratorIsSetAndMovedOnRequest) {
 TEST(DcAccuracyByHand, ProgrammableCalibratorIsCabledByTheTechnician) {
     PvBench b(PvBenchText("3054B", "calibrator address=4\n"));
     b.run(DcAccuracy);
+    EXPECT_NO_SIM_ERRORS(b);
     EXPECT_EQ(
         b.transcript(),
         (std::vector<std::string>{
@@ -110,6 +112,7 @@ TEST(DcAccuracyByHand, CancelAtAnyPromptStopsTheTest) {
             b.f.op.script({OK});
         b.f.op.script({Cancel});
         b.run(DcAccuracy);
+        EXPECT_NO_SIM_ERRORS(b);
         EXPECT_EQ(b.resultLines().size(), c.results) << c.name;
         EXPECT_EQ(!b.lines().empty() && b.lines().back() == Terminated, c.terminationLine)
             << c.name;
@@ -156,6 +159,7 @@ TEST(DcAccuracyByHand, ExitTestStopsAfterTheCurrentStep) {
         PvBench b(PvBenchText("3012", AutoSources), -1);
         b.exitClock.pressAt(c.pressAt);
         b.run(DcAccuracy);
+        EXPECT_NO_SIM_ERRORS(b);
         EXPECT_EQ(b.resultLines().size(), c.results) << c.name;
         EXPECT_EQ(!b.lines().empty() && b.lines().back() == Terminated, c.terminationLine)
             << c.name;

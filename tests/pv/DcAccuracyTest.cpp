@@ -42,6 +42,7 @@ TEST(DcAccuracy, PrintsNineLinesPerChannelWithTheDocumentedColumns) {
         PvBench b(AutoBench(c.model, "fault channel=1 offset=0.0001\nfault channel=2 gain=0.2\n"),
                   -1);
         b.run(DcAccuracy);
+        EXPECT_NO_SIM_ERRORS(b);
         const auto& lines = b.lines();
         ASSERT_EQ(lines.size(), 4u + 9u * c.channels + (c.channels - 1)) << c.model;
         EXPECT_EQ(lines[1], "DC Voltage Measurement Accuracy - Test ACQ / 2 of 3");
@@ -72,6 +73,7 @@ TEST(DcAccuracy, PrintsNineLinesPerChannelWithTheDocumentedColumns) {
 TEST(DcAccuracy, SendsEachStepAsOneCommandAndRoutesTheCalibrator) {
     PvBench b(AutoBench("3012"), -1);
     b.run(DcAccuracy);
+    EXPECT_NO_SIM_ERRORS(b);
     std::vector<std::string> expected = {"*RST",
                                          "*OPC?",
                                          "*CLS",
@@ -139,11 +141,12 @@ TEST(DcAccuracy, HighVoltageStepsUseTheModelsBandwidthLimit) {
     struct Case {
         const char* model;
         const char* bandwidth;
-    } cases[] = {{"3012", "FULL"}, {"3034", "FULL"},  {"3054", "ONEF"},
-                 {"3014", "ONEF"}, {"3054B", "ONEF"}, {"3034C", "ONEF"}};
+    } cases[] = {{"3012", "FULL"}, {"3014", "FULL"},  {"3032", "FULL"},  {"3034", "FULL"},
+                 {"3054", "ONEF"}, {"3014B", "ONEF"}, {"3054B", "ONEF"}, {"3034C", "ONEF"}};
     for (const Case& c : cases) {
         PvBench b(AutoBench(c.model), -1);
         b.run(DcAccuracy);
+        EXPECT_NO_SIM_ERRORS(b);
         const std::string bw = c.bandwidth;
         EXPECT_EQ(b.timesOf("CH1:SCA .2;OFFS  9.3;BAN " + bw + ";:TRIG:A:LEV  9.3").size(), 1u)
             << c.model;
@@ -196,6 +199,7 @@ TEST(DcAccuracy, OffsetAndGainErrorsFailTheirSteps) {
     for (const Case& c : cases) {
         PvBench b(AutoBench("3012", std::string("fault channel=2 ") + c.fault + "\n"), -1);
         b.run(DcAccuracy);
+        EXPECT_NO_SIM_ERRORS(b);
         const auto results = b.resultLines();
         ASSERT_EQ(results.size(), 18u) << c.fault;
         EXPECT_EQ(Verdicts(results, 0, 9), "PPPPPPPPP") << c.fault;
@@ -217,6 +221,7 @@ TEST(DcAccuracy, NoMeasurementAndMalformedAnswersReadAsZero) {
         PvBench b(AutoBench("3012"), -1);
         b.scope().overrideMeasurementAnswer(answer);
         b.run(DcAccuracy);
+        EXPECT_NO_SIM_ERRORS(b);
         const auto results = b.resultLines();
         ASSERT_EQ(results.size(), 18u) << answer;
         EXPECT_EQ(
@@ -230,6 +235,7 @@ TEST(DcAccuracy, NoMeasurementAndMalformedAnswersReadAsZero) {
     // A level off the screen: 0.6 V more at 1 mV/div is nothing the scope can measure.
     PvBench b(AutoBench("3012", "fault channel=2 offset=0.6\n"), -1);
     b.run(DcAccuracy);
+    EXPECT_NO_SIM_ERRORS(b);
     EXPECT_EQ(
         b.resultLines().at(9),
         Dotted("·CH·2·····1·mV/div··96.5·mV·····100·mV····99.25·-··100.8·mV··0.000·V······FAIL"));

@@ -25,6 +25,7 @@ TEST(OffsetZero, PrintsSixLinesPerChannelInBlocks) {
         // Channel 1 reads 50 µV everywhere, the others exactly 0.
         PvBench b(PvBenchText(c.model, "fault channel=1 offset=0.00005\n"));
         b.run(OffsetZero);
+        EXPECT_NO_SIM_ERRORS(b);
         const auto& lines = b.lines();
         // Heading block, then the channel blocks separated by one empty line.
         ASSERT_EQ(lines.size(), 4u + 6u * c.channels + (c.channels - 1)) << c.model;
@@ -67,6 +68,7 @@ TEST(OffsetZero, PrintsSixLinesPerChannelInBlocks) {
 TEST(OffsetZero, SendsItsSetUpAndOneSettingPerStep) {
     PvBench b(PvBenchText("3012"));
     b.run(OffsetZero);
+    EXPECT_NO_SIM_ERRORS(b);
     std::vector<std::string> expected = {"*RST",
                                          "*OPC?",
                                          "*CLS",
@@ -122,6 +124,7 @@ TEST(OffsetZero, JudgesTheReadingAgainstATenthOfADivision) {
     for (const Case& c : cases) {
         PvBench b(PvBenchText("3012", std::string("fault channel=2 offset=") + c.offset + "\n"));
         b.run(OffsetZero);
+        EXPECT_NO_SIM_ERRORS(b);
         auto results = b.resultLines();
         ASSERT_EQ(results.size(), 12u) << c.offset;
         EXPECT_EQ(results[6], Dotted("·CH·2·············2·mV/div············±200·µV") +
@@ -138,6 +141,7 @@ TEST(OffsetZero, NoMeasurementCountsAsTenDivisions) {
     // 0.6 V on the input: off the screen up to 100 mV/div, where the scope gives 9.9E37.
     PvBench b(PvBenchText("3012", "fault channel=1 offset=0.6\n"));
     b.run(OffsetZero);
+    EXPECT_NO_SIM_ERRORS(b);
     auto results = b.resultLines();
     ASSERT_EQ(results.size(), 12u);
     EXPECT_EQ(
@@ -161,6 +165,7 @@ TEST(OffsetZero, ReadsAMalformedAnswerAsZero) {
         PvBench b(PvBenchText("3012"));
         b.scope().overrideMeasurementAnswer(answer);
         b.run(OffsetZero);
+        EXPECT_NO_SIM_ERRORS(b);
         auto results = b.resultLines();
         ASSERT_EQ(results.size(), 12u) << answer;
         const bool huge =
@@ -188,6 +193,7 @@ TEST(OffsetZero, AsksToDisconnectOnlyWhenSomethingMayBeConnected) {
         b.f.state.FullSeqRunning = c.fullSequence;
         b.f.state.SelfCalDone = c.selfCalDone;
         b.run(OffsetZero);
+        EXPECT_NO_SIM_ERRORS(b);
         const bool prompted =
             !b.transcript().empty() && b.transcript().front() == std::string(Disconnect) + "1";
         EXPECT_EQ(prompted, c.prompted) << c.autoMode << c.fullSequence << c.selfCalDone;
@@ -199,6 +205,7 @@ TEST(OffsetZero, CancelAtThePromptEndsUnjudged) {
     PvBench b(PvBenchText("3012"));
     b.f.op.script({Cancel});
     b.run(OffsetZero);
+    EXPECT_NO_SIM_ERRORS(b);
     EXPECT_EQ(b.transcript(), std::vector<std::string>{std::string(Disconnect) + "2"});
     EXPECT_TRUE(b.lines().empty());
     EXPECT_EQ(b.f.state.TestStatus[1], 0);
@@ -212,6 +219,7 @@ TEST(OffsetZero, ExitTestDuringAWaitStopsBeforeTheNextStep) {
     // Pressed during the third wait of channel 1.
     b.exitClock.pressAt(b.f.clock.now() + 10);
     b.run(OffsetZero);
+    EXPECT_NO_SIM_ERRORS(b);
     auto results = b.resultLines();
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(b.lines()[b.lines().size() - 2], "");

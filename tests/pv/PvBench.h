@@ -76,6 +76,10 @@ class PvBench {
             << "first unknown header: " << scope().unknownHeaders().front();
     }
 
+    // The command errors of the run (the start-up's device search asks every listener for
+    // identifications it may not know, and is not the procedure's doing).
+    std::vector<std::string> simErrors() const { return f.simErrors(mark); }
+
     sim::SimScope& scope() { return *dynamic_cast<sim::SimScope*>(f.bus->instrumentAt(1)); }
     sim::SignalPath& path() { return *sim::SignalPathOf(*f.bus); }
 

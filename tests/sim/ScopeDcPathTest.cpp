@@ -148,7 +148,7 @@ TEST(ScopeDcPath, SettingsAreKeptAndAnsweredInTheirLongForm) {
         const char* answer;
     } cases[] = {
         {"CH2:SCA .005", "CH2:SCA?", "5.00000E-03"},
-        {"CH2:SCALE 100", "CH2:SCA?", "1.00000E+01"}, // the largest scale there is
+        {"CH2:SCALE 10", "CH2:SCA?", "1.00000E+01"}, // the largest scale there is
         {"CH1:OFFS  .0965", "CH1:OFFSET?", "9.65000E-02"},
         {"CH1:POS 2", "CH1:POS?", "2.00000E+00"},
         {"CH1:BAN ONEF", "CH1:BAN?", "ONEFIFTY"},
@@ -178,15 +178,26 @@ TEST(ScopeDcPath, SettingsAreKeptAndAnsweredInTheirLongForm) {
     }
 }
 
-TEST(ScopeDcPath, RefusedSettingsChangeNothing) {
-    for (const char* bad :
-         {"CH1:BAN WIDE", "CH1:SCA 0", "CH1:SCA x", "CH3:SCA 1", "SEL:CH3 ON", "ACQ:MODE FAST",
-          "ACQ:NUMAV 1", "TRIG:A:EDGE:SOU CH4", "TRIG:A:LEV ?", "MEASU:MEAS1:SOU CH3",
-          "MEASU:MEAS5:TYP MEAN", "MEASU:METH FAST", "DIS:GRA DOTS", "TRIG:A NOW"}) {
+TEST(ScopeDcPath, RefusedSettingsChangeNothingAndQueueTheirEvent) {
+    // Command errors (100s) set CME, 32; execution errors (200s) set EXE, 16.
+    const std::pair<const char*, int> cases[] = {
+        {"CH1:BAN WIDE", 224},    {"CH1:BAN ONEF", 224}, // no 150 MHz limit on a TDS 3012
+        {"CH1:SCA 0", 222},       {"CH1:SCA 100", 222},         {"CH1:SCA x", 104},
+        {"CH1:SCA", 109},         {"CH1:SCA 1,2", 108},         {"CH1::SCA 1", 102},
+        {"CH3:SCA 1", 114},       {"SEL:CH3 ON", 114},          {"ACQ:MODE FAST", 224},
+        {"ACQ:NUMAV 1", 222},     {"ACQ:NUMAV 2.5", 224},       {"TRIG:A:EDGE:SOU CH4", 224},
+        {"TRIG:A:LEV ?", 104},    {"MEASU:MEAS1:SOU CH3", 224}, {"MEASU:MEAS5:TYP MEAN", 114},
+        {"MEASU:METH FAST", 224}, {"DIS:GRA DOTS", 224},        {"TRIG:A NOW", 224},
+        {"*RST 1", 108},          {"MEASU:MEAS1:VAL? 2", 108},  {"FOO", 113},
+    };
+    for (const auto& [bad, code] : cases) {
         DcBench b("noise off\n", "3012"); // two channels
         const ScopeSettings before = b.scope().settings();
         b.send(1, bad);
-        EXPECT_EQ(b.errors(), 32) << bad;
+        EXPECT_EQ(b.send(1, "EVENT?"), std::vector<std::string>{std::to_string(code)}) << bad;
+        EXPECT_EQ(b.errors(), code < 200 ? 32 : 16) << bad;
+        ASSERT_EQ(b.scope().commandErrors().size(), 1u) << bad;
+        EXPECT_NE(b.scope().commandErrors()[0].message().find(bad), std::string::npos) << bad;
         const ScopeSettings& after = b.scope().settings();
         EXPECT_EQ(after.channels[0].bandwidth, before.channels[0].bandwidth) << bad;
         EXPECT_EQ(after.channels[0].scale, before.channels[0].scale) << bad;
@@ -197,6 +208,45 @@ TEST(ScopeDcPath, RefusedSettingsChangeNothing) {
         EXPECT_EQ(after.measureMethod, before.measureMethod) << bad;
         EXPECT_EQ(after.graticule, before.graticule) << bad;
     }
+}
+
+TEST(ScopeDcPath, TheOffsetRangeFollowsTheScale) {
+    const struct {
+        const char* message;
+        double offset;
+        int errors;
+    } cases[] = {
+        {"CH1:SCA .001;OFFS .0965", 0.0965, 0},
+        {"CH1:SCA .05;OFFS -1", -1, 0},
+        {"CH1:SCA .05;OFFS 1.5", 0, 1}, // 1 V at most below 100 mV/div
+        {"CH1:SCA .2;OFFS 9.3", 9.3, 0},
+        {"CH1:SCA .2;OFFS 11", 0, 1},
+        {"CH1:SCA 1;OFFS -6.5", -6.5, 0},
+        {"CH1:IMP FIF;SCA 2", 0, 1}, // 1 V/div at most into 50 ohms
+    };
+    for (const auto& c : cases) {
+        DcBench b;
+        b.send(1, c.message);
+        EXPECT_DOUBLE_EQ(b.scope().settings().channels[0].offset, c.offset) << c.message;
+        EXPECT_EQ(b.scope().commandErrors().size(), static_cast<size_t>(c.errors)) << c.message;
+    }
+}
+
+TEST(ScopeDcPath, TheEventQueueReportsEachErrorOnce) {
+    DcBench b;
+    b.send(1, "FOO 1;CH1:BAN WIDE");
+    EXPECT_EQ(b.send(1, "ALLEV?"),
+              std::vector<std::string>{
+                  "113,\"113 Undefined header: FOO 1\",224,\"224 Illegal parameter value: "
+                  "CH1:BAN WIDE\""});
+    EXPECT_EQ(b.send(1, "ALLEV?"),
+              std::vector<std::string>{"1,\"No events to report - queue empty\""});
+    b.send(1, "CH1:SCA 0");
+    EXPECT_EQ(b.send(1, "EVMSG?"),
+              std::vector<std::string>{"222,\"222 Data out of range: CH1:SCA 0\""});
+    EXPECT_EQ(b.send(1, "EVENT?"), std::vector<std::string>{"1"});
+    b.send(1, "FOO;*CLS");
+    EXPECT_EQ(b.send(1, "EVENT?"), std::vector<std::string>{"1"});
 }
 
 TEST(ScopeDcPath, SetLevelFindsTheMiddleOfTheSourceAndResetRestoresDefaults) {

@@ -127,12 +127,41 @@ TEST(BusTrace, OneEscapedLinePerCall) {
     t.trace->ibwrt(ud, "A\\B\r\n\x01");
     t.trace->ibsre(0, 1);
     auto lines = t.traceLines();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0][0], "0.000");
     EXPECT_EQ(lines[0][1], "ibdev");
     EXPECT_EQ(lines[1][1], "ibwrt");
     EXPECT_EQ(lines[1][2], "1");
     EXPECT_EQ(lines[1][3], "0100");
     EXPECT_EQ(lines[1][4], "A\\\\B\\r\\n\\x01");
-    EXPECT_EQ(lines[2][2], "-");
+    // The scope refused the message: its complaint follows the write, escaped the same way.
+    EXPECT_EQ(lines[2][1], "sim-error");
+    EXPECT_EQ(lines[2][2], "1");
+    EXPECT_EQ(lines[2][4],
+              "102 Syntax error, line terminator inside the message: A\\\\B\\r\\n\\x01");
+    EXPECT_EQ(lines[3][2], "-");
+}
+
+TEST(BusTrace, RefusedCommandsAreTracedUnlessTheBenchIsLax) {
+    for (bool strict : {true, false}) {
+        SimBenchFixture t(std::string("scope address=1 model=3012\ncalibrator address=4\n") +
+                          (strict ? "" : "strict off\n"));
+        int scope = t.trace->ibdev(0, 1, 0, 12, 1, 0);
+        int cal = t.trace->ibdev(0, 4, 0, 12, 1, 0);
+        t.trace->ibwrt(scope, "CH1:SCA .001;BAN ONEF");
+        t.trace->ibwrt(scope, "CH1:SCA 20");
+        t.trace->ibwrt(cal, "1V,N");
+        t.trace->ibwrt(scope, "CH1:SCA .002");
+        const std::vector<std::string> expected = {
+            "0.000\tsim-error\t1\t0100\t224 Illegal parameter value, the model has no 150 MHz "
+            "limit: CH1:BAN ONEF",
+            "0.000\tsim-error\t1\t0100\t222 Data out of range: CH1:SCA 20",
+            "0.000\tsim-error\t4\t0100\t224 Illegal parameter value, a DC value needs its sign: "
+            "1V,N",
+        };
+        EXPECT_EQ(t.simErrors(), strict ? expected : std::vector<std::string>{}) << strict;
+        // Strict or not, the instruments refused the same commands.
+        EXPECT_EQ(t.bus->instrumentAt(1)->commandErrors().size(), 2u);
+        EXPECT_EQ(t.bus->instrumentAt(4)->commandErrors().size(), 1u);
+    }
 }

@@ -67,13 +67,18 @@ TEST(SimScope, KeepsWhatItsCommandsSet) {
     EXPECT_TRUE(scope.unknownHeaders().empty());
 }
 
-TEST(SimScope, BadCommandsSetTheCommandErrorBit) {
+TEST(SimScope, BadCommandsSetTheirErrorBit) {
     SimScope scope("TDS 3012B", "3.41");
     Send(scope, "HEAD 0");
-    for (const char* bad :
-         {"CH3:COUP DC", "CH1:COUP XY", "DESE 300", "*ESE x", "HEAD 2", "FOO 1"}) {
+    // Syntax and headers are command errors (32); values the scope cannot take execution
+    // errors (16).
+    const std::pair<const char*, const char*> cases[] = {
+        {"CH3:COUP DC", "32"}, {"CH1:COUP XY", "16"}, {"DESE 300", "16"},
+        {"*ESE x", "32"},      {"HEAD MAYBE", "16"},  {"FOO 1", "32"},
+    };
+    for (const auto& [bad, bits] : cases) {
         Send(scope, bad);
-        EXPECT_EQ(Send(scope, "*ESR?"), std::vector<std::string>{"32"}) << bad;
+        EXPECT_EQ(Send(scope, "*ESR?"), std::vector<std::string>{bits}) << bad;
         EXPECT_EQ(Send(scope, "*ESR?"), std::vector<std::string>{"0"}) << bad; // read clears
     }
     EXPECT_EQ(scope.unknownHeaders(), std::vector<std::string>{"FOO"});

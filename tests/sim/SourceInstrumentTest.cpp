@@ -196,6 +196,72 @@ TEST(SimTimeMark, AnswersOnlyAfterThePauseThatFollowsAClear) {
     EXPECT_TRUE(cg->rejected().empty());
 }
 
+// What each source refuses, and with which event code: its ranges, the calibrator's sign,
+// commands it does not know.
+TEST(SourceInstruments, RefuseWhatTheRealOnesRefuse) {
+    struct Case {
+        const char* bench;
+        const char* message;
+        int code; // 0: taken
+    } cases[] = {
+        {"generator address=5 model=SME03", "FREQ 3E9", 0},
+        {"generator address=5 model=SME03", "FREQ 3.1E9", 222},
+        {"generator address=5 model=SME02", "FREQ 2.5E9", 222},
+        {"generator address=5 model=SME06", "FREQ 5E9", 0},
+        {"generator address=5 model=SME03", "FREQ 1E3", 222},
+        {"generator address=5 model=SME03", "UNIT:POW V;POW 1.2V", 0},
+        {"generator address=5 model=SME03", "UNIT:POW V;POW 2V", 222},
+        {"generator address=5 model=SME03", "POW 20", 222}, // dBm after a reset
+        {"generator address=5 model=SME03", "OUTP MAYBE", 224},
+        {"generator address=5 model=SME03", "*RST 1", 108},
+        {"generator address=5 model=SME03", "ID?", 113},
+        {"generator address=5 model=6061", "AP1V", 0},
+        {"generator address=5 model=6061", "AP1.2V", 222},
+        {"generator address=5 model=6061", "FR1100MZ", 222},
+        {"generator address=5 model=6062", "FR2000MZ", 0},
+        {"generator address=5 model=6062", "FR50KZ", 222},
+        {"generator address=5 model=6060", "XX1", 113},
+        {"generator address=5 model=SG5030", "AMPL 5.5", 0},
+        {"generator address=5 model=SG5030", "AMPL 6", 222},
+        {"generator address=5 model=SG5030", "FRE 6E8", 222},
+        {"attenuator address=5", "ATT  500", 0},
+        {"attenuator address=5", "ATT .5", 222},
+        {"attenuator address=5", "ATT 2000", 222},
+        {"attenuator address=5", "ATT", 109},
+        {"calibrator address=5", "+.5V,N", 0},
+        {"calibrator address=5", ".5V,N", 224},   // a DC value carries its sign
+        {"calibrator address=5", "1V1000H,N", 0}, // AC needs none
+        {"calibrator address=5", "1V100000H,N", 222},
+        {"calibrator address=5", "+1200V,N", 222},
+        {"calibrator address=5", "+3A,N", 222},
+        {"calibrator address=5", "*IDN?", 113},
+        {"switch address=5", "INIT;CLOSE A1,B2,", 0},
+        {"switch address=5", "CLOSE A1,Q1", 224},
+        {"switch address=5", "INIT 1", 108},
+        {"timemark address=5", "TRIG SOMETIMES", 224},
+    };
+    for (const Case& c : cases) {
+        korvane::testing::SimBenchFixture f(c.bench);
+        int ud = f.trace->ibdev(0, 5, 0, 11, 1, 0);
+        f.trace->ibwrt(ud, c.message);
+        const auto& errors = f.bus->instrumentAt(5)->commandErrors();
+        if (c.code == 0) {
+            EXPECT_TRUE(errors.empty())
+                << c.bench << ": " << c.message << ": " << errors.front().message();
+            EXPECT_NO_SIM_ERRORS(f);
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u) << c.bench << ": " << c.message;
+        EXPECT_EQ(errors[0].code, c.code) << c.bench << ": " << c.message;
+        ASSERT_EQ(f.simErrors().size(), 1u) << c.message;
+        EXPECT_NE(f.simErrors()[0].find("\tsim-error\t5\t"), std::string::npos);
+        // The line names the refused command (the last of a chain here).
+        const std::string message = c.message;
+        EXPECT_NE(f.simErrors()[0].find(message.substr(message.rfind(';') + 1)), std::string::npos)
+            << f.simErrors()[0];
+    }
+}
+
 TEST(SourceBenchLines, NameTheirModelOrAreRefused) {
     const std::pair<const char*, bool> cases[] = {
         {"generator address=5 model=SME06", true},

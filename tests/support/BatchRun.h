@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frontend/BatchFrontEnd.h"
+#include "support/SimFixture.h"
 
 #include <unistd.h>
 
@@ -17,6 +18,19 @@ namespace korvane::testing {
 struct BatchRun {
     int status = -1;
     std::string out, err;
+    std::string trace; // the bus trace of the run
+
+    // The command errors from the end of the start-up's device search on: its identification
+    // queries reach instruments that do not know them, which is no fault of a procedure. The
+    // search ends before the scope's factory reset.
+    std::vector<std::string> simErrors() const {
+        size_t from = 0, n = 0;
+        std::istringstream in(trace);
+        for (std::string line; std::getline(in, line); ++n)
+            if (from == 0 && line.find("\tibwrt\t") != std::string::npos && line.ends_with("\tFAC"))
+                from = n;
+        return SimBenchFixture::SimErrorLines(trace, from);
+    }
 };
 
 inline BatchRun RunBatchOn(const std::string& benchText, const std::string& what,
@@ -32,11 +46,14 @@ inline BatchRun RunBatchOn(const std::string& benchText, const std::string& what
     line.batch = true;
     line.run = what;
     line.answers = std::move(answers);
+    line.traceFile = (dir / "trace.txt").string();
     std::ostringstream out, err;
     BatchRun run;
     run.status = RunBatch(line, out, err);
     run.out = out.str();
     run.err = err.str();
+    std::ifstream traceIn(line.traceFile);
+    run.trace.assign(std::istreambuf_iterator<char>(traceIn), {});
     std::filesystem::remove_all(dir);
     return run;
 }

@@ -51,13 +51,18 @@ class SimBenchFixture {
         return out;
     }
     // The command errors the simulated instruments reported into the trace ("sim-error" lines),
-    // each as its whole line; an end-to-end run of a procedure must leave none.
-    std::vector<std::string> simErrors() const {
+    // each as its whole line, from a trace line on; an end-to-end run of a procedure must leave
+    // none.
+    std::vector<std::string> simErrors(size_t fromLine = 0) const {
+        return SimErrorLines(traceText.str(), fromLine);
+    }
+    static std::vector<std::string> SimErrorLines(const std::string& trace, size_t fromLine = 0) {
         std::vector<std::string> out;
-        std::istringstream in(traceText.str());
+        std::istringstream in(trace);
         std::string line;
-        while (std::getline(in, line))
-            if (line.find("\tsim-error\t") != std::string::npos) out.push_back(line);
+        for (size_t n = 0; std::getline(in, line); ++n)
+            if (n >= fromLine && line.find("\tsim-error\t") != std::string::npos)
+                out.push_back(line);
         return out;
     }
     // The texts written with ibwrt to one address, in order.
@@ -80,6 +85,7 @@ class SimBenchFixture {
 };
 
 // Every end-to-end test of a procedure ends with this: the instruments understood it all.
+// Works on anything with simErrors(): the fixture, a PvBench, a BatchRun.
 #define EXPECT_NO_SIM_ERRORS(fixture)                                                              \
     do {                                                                                           \
         const auto simErrors_ = (fixture).simErrors();                                             \
