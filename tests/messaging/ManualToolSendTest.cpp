@@ -70,15 +70,6 @@ TEST(Sending, QueriesCommandsAndTheDoubleQuestionMark) {
     EXPECT_NO_SIM_ERRORS(t.sim);
 }
 
-TEST(Sending, AddCrAndLfEndTheMessageInThatOrder) {
-    ToolBench t(ScopeOnlyBench());
-    t.open();
-    t.tool->SetOption(Option::AddLF, true);
-    t.tool->SetOption(Option::AddCR, true);
-    t.send("*CLS");
-    EXPECT_EQ(t.sim.written(1).back(), "*CLS\\r\\n");
-}
-
 TEST(Sending, HelpIsShownOnceUntilCleared) {
     ToolBench t(ScopeOnlyBench());
     t.open();

@@ -215,6 +215,40 @@ TEST(ManualForm, TheSyntaxCheckDialogSetsTheMethodOfTheSelectedAddress) {
     EXPECT_NO_SIM_ERRORS(f.t.sim);
 }
 
+// Counts the times a widget is shown or hidden.
+class VisibilityCounter : public QObject {
+  public:
+    explicit VisibilityCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) ++changes;
+        return false;
+    }
+    int changes = 0;
+};
+
+TEST(ManualForm, TheSyntaxErrorLabelFlashesSevenTimesThenStays) {
+    FormBench f(ScopeOnlyBench());
+    f.form.tool().SyntaxDialogClosed(syntax::StatusRegister);
+    EXPECT_EQ(f.form.addressButton(0)->styleSheet(), "color: rgb(0, 0, 255);");
+    auto* label = f.child<QLabel>("SyntaxErrorMessage");
+    auto* timer = f.form.findChild<QTimer*>("Timer1");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 200);
+    VisibilityCounter toggles(label);
+    f.form.tool().TypeText("FOO 1");
+    Click(f.child<QPushButton>("SendMessage"));
+    EXPECT_TRUE(timer->isActive());
+    timer->setInterval(0); // the 200 ms period, without waiting for it
+    ASSERT_TRUE(PumpUntil([&] { return !timer->isActive(); }));
+    EXPECT_EQ(toggles.changes, 7);
+    EXPECT_TRUE(label->isVisible());
+    // The next send hides it.
+    f.form.tool().TypeText("*CLS");
+    Click(f.child<QPushButton>("SendMessage"));
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(f.t.sim.simErrors().size(), 1u); // the wrong command sent on purpose
+}
+
 TEST(ManualForm, ClosingAsksAboutAChangedListOnce) {
     FormBench f(ScopeOnlyBench());
     f.form.tool().TypeText("*CLS");
