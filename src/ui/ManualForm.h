@@ -58,11 +58,13 @@ class ManualForm : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The window's construction (ManualFormBuild.cpp).
     void buildMenus(QMenuBar* bar);
     void buildControls();
     void render();
     void renderList();
     void applyFocus(Focus focus);
+    void textEdited(const QString& text);
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
 
     ToolMemory& memory_;
