@@ -260,7 +260,7 @@ void ManualForm::buildControls() {
     syntaxErrorMessage_->setObjectName("SyntaxErrorMessage");
     syntaxErrorMessage_->setStyleSheet("color: red; font-weight: bold;");
     syntaxErrorMessage_->setAlignment(Qt::AlignCenter);
-    busyLabel_ = new QLabel("Waiting for the device ...", incomingFrame_);
+    busyLabel_ = new QLabel("Waiting for the device", incomingFrame_);
     busyLabel_->setObjectName("BusyLabel");
     busyLabel_->setStyleSheet("color: #7a5200; font-weight: bold;");
     busyLabel_->setAlignment(Qt::AlignCenter);
