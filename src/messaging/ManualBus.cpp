@@ -110,8 +110,11 @@ TransferOutcome CaptureToFile(Bench& bench, int16_t device, const std::string& m
                               const std::string& file) {
     TransferOutcome out;
     PrepareSend(bench, device, method);
-    SendCommand(bench, device, message);
-    if (method != syntax::None) out.syntaxError = CheckSyntax(bench, device, method);
+    // "??" alone sends nothing and takes what the device still holds, as without a capture.
+    if (!message.empty()) {
+        SendCommand(bench, device, message);
+        if (method != syntax::None) out.syntaxError = CheckSyntax(bench, device, method);
+    }
     if (bench.state.GpibError) return out;
     {
         LongTimeout limit(bench, device);

@@ -67,6 +67,14 @@ TEST(FileTransfer, CaptureWarnsOnceAndWritesTheWholeRecordToTheFile) {
     EXPECT_EQ(t.titles().size(), 2u);
     EXPECT_EQ(t.files.dialogs.back().folder, folder);
     EXPECT_TRUE(t.tool->options()[Option::SendToFile]); // all the time stays on
+
+    // "??" alone sends nothing and captures what the device still holds.
+    t.sim.bench->driver.ibwrt(t.memory.device, "*OPC?");
+    const size_t writes = t.sim.written(1).size();
+    t.files.answers = {folder + "/Left.dat"};
+    t.send("??");
+    EXPECT_EQ(t.sim.written(1).size(), writes);
+    EXPECT_EQ(ToolBench::ReadFile(folder + "/Left.dat"), "1");
     EXPECT_NO_SIM_ERRORS(t.sim);
 }
 
