@@ -30,12 +30,14 @@ ListFileStatus ReadMessageListFile(const std::string& path, std::vector<std::str
             if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
             read.push_back(TrimBlanks(line));
             line.clear();
+            if (read.size() > MaxListEntries) return ListFileStatus::TooLarge;
             continue;
         }
         line += c;
         if (line.size() > MaxListLineBytes) return ListFileStatus::LineTooLong;
     }
     if (!line.empty()) read.push_back(TrimBlanks(line));
+    if (read.size() > MaxListEntries) return ListFileStatus::TooLarge;
     entries = std::move(read);
     return ListFileStatus::Read;
 }
@@ -60,7 +62,8 @@ std::string ListFileProblem(ListFileStatus status, const std::string& path) {
     case ListFileStatus::Missing:
         return "The message list file " + path + " can't be opened.";
     case ListFileStatus::TooLarge:
-        return "The file " + path + " is too large to be a message list (more than 1 MB).";
+        return "The file " + path +
+               " is too large to be a message list (more than 1 MB or 10000 messages).";
     case ListFileStatus::Binary:
         return "The file " + path + " is not a message list: it holds binary data.";
     case ListFileStatus::LineTooLong:

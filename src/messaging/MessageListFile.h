@@ -17,10 +17,12 @@ const std::vector<std::string>& DefaultMessages();
 
 enum class ListFileStatus { Read, Missing, TooLarge, Binary, LineTooLong };
 
-// Limits that keep a list file something a person made: larger files, lines that no message
-// needs, and files with NUL bytes (not text at all) are refused whole.
+// Limits that keep a list file something a person made (and a drop-down list one can use):
+// larger files, more entries, lines that no message needs, and files with NUL bytes (not text
+// at all) are refused whole.
 inline constexpr long long MaxListFileBytes = 1 << 20;
 inline constexpr size_t MaxListLineBytes = 32767;
+inline constexpr size_t MaxListEntries = 10000;
 
 // Reads the entries of a list file, each trimmed of blanks. A line ends at a carriage return
 // (a following line feed belongs to it) or at a line feed alone (files from other editors);

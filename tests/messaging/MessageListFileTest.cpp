@@ -51,6 +51,11 @@ TEST(MessageListFile, RefusesWhatIsNoListWhole) {
     EXPECT_EQ(ReadMessageListFile(path, entries), ListFileStatus::LineTooLong);
     ToolBench::WriteFile(path, std::string(MaxListFileBytes + 1, '\n'));
     EXPECT_EQ(ReadMessageListFile(path, entries), ListFileStatus::TooLarge);
+    std::string many;
+    for (size_t i = 0; i <= MaxListEntries; ++i)
+        many += "*CLS\r\n";
+    ToolBench::WriteFile(path, many);
+    EXPECT_EQ(ReadMessageListFile(path, entries), ListFileStatus::TooLarge);
     EXPECT_TRUE(entries.empty());
 
     // The longest line allowed still loads.
