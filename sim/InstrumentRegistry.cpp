@@ -161,7 +161,14 @@ void ApplyWireOptions(const InstrumentSpec& spec, SimInstrument& instrument) {
 std::unique_ptr<SimInstrument> MakeInstrument(const InstrumentSpec& spec,
                                               const BenchDescription& bench) {
     auto it = Kinds().find(spec.kind);
-    return it == Kinds().end() ? nullptr : it->second.make(spec, bench);
+    if (it == Kinds().end()) return nullptr;
+    auto instrument = it->second.make(spec, bench);
+    // The TM 5000 family and the 5100 calibrator predate IEEE 488.2 status reporting.
+    const bool older = spec.kind == "attenuator" || spec.kind == "timemark" ||
+                       spec.kind == "switch" || spec.kind == "calibrator" ||
+                       (spec.kind == "generator" && spec.option("model") == "SG5030");
+    if (instrument && older) instrument->serialPollErrors = true;
+    return instrument;
 }
 
 } // namespace korvane::sim

@@ -149,17 +149,27 @@ int SimBus::ibrd(int ud, std::string& buffer, long count) {
 }
 
 int SimBus::ibrdf(int ud, const std::string& file) {
+    // As the driver does, the file holds what arrived even when the transfer times out.
     std::string all;
+    GpibStatus ended{};
     for (;;) {
         std::string chunk(512, '\0');
         ibrd(ud, chunk, 512);
-        if (status_.sta & gpib::ERR) return status_.sta;
+        if (status_.sta & gpib::ERR) {
+            ended = status_;
+            break;
+        }
         all.append(chunk, 0, static_cast<size_t>(status_.cntl));
         if (status_.sta & gpib::END) break;
     }
     std::ofstream out(file, std::ios::binary);
     if (!out) return fail(gpib::EFSO);
     out << all;
+    if (ended.sta & gpib::ERR) {
+        status_ = ended;
+        status_.cntl = static_cast<int32_t>(all.size());
+        return status_.sta;
+    }
     return done(gpib::END, static_cast<int32_t>(all.size()));
 }
 
@@ -191,7 +201,14 @@ int SimBus::ibwait(int ud, int mask) {
     uint16_t sta = 0;
     if (SimInstrument* inst = instrumentAt(h->pad); inst && inst->requestsService())
         sta |= gpib::RQS;
-    (void)mask;
+    // Waiting for a service request that does not come lasts the time limit.
+    if ((mask & gpib::RQS) && !(sta & gpib::RQS) && (mask & gpib::TIMO)) {
+        clock_.sleepFor(h->tmo == 0 ? NeverSeconds : gpib::TimeoutSeconds(h->tmo));
+        status_.sta = gpib::TIMO | gpib::CMPL;
+        status_.err = 0;
+        status_.cntl = 0;
+        return status_.sta;
+    }
     return done(sta);
 }
 

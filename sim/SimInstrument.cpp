@@ -8,6 +8,10 @@ void SimInstrument::deviceClear() {
 
 uint8_t SimInstrument::serialPoll() {
     uint8_t byte = statusByte_;
+    if (serialPollErrors) {
+        statusByte_ = 0; // the older instruments report an event once
+        return byte;
+    }
     statusByte_ &= static_cast<uint8_t>(~0x40);
     return byte;
 }
@@ -29,6 +33,7 @@ void SimInstrument::reportCommandError(const CommandError& error) {
     constexpr size_t Kept = 1000;
     if (errors_.size() >= Kept) errors_.erase(errors_.begin());
     errors_.push_back(error);
+    if (serialPollErrors) statusByte_ = SerialPollCommandError;
     onCommandError(error);
     if (errorListener_) errorListener_(error);
 }

@@ -62,6 +62,11 @@ class SimInstrument {
     bool refusesWrites(double now) const { return deafFrom >= 0 && now >= deafFrom; }
     // Seconds by which an instrument with an operation-complete query answers it late.
     double opcDelaySeconds = 0;
+    // Older instruments (the TM 5000 family, the 5100 calibrator) tell of a refused command in
+    // their status byte alone: 97 (service request, abnormal, command error) until a serial
+    // poll reads it.
+    bool serialPollErrors = false;
+    static constexpr uint8_t SerialPollCommandError = 97;
 
   protected:
     void reply(const std::string& text);

@@ -45,6 +45,7 @@ SimScope::SimScope(std::string model, std::string firmware)
     addTimeBaseCommands();
     addErrorLogCommands();
     addSelfCalCommands();
+    addWaveformCommands();
     addEventCommands();
     commands_.onUnknown([this](const std::string& header) { unknown_.push_back(header); });
     commands_.onError([this](const CommandError& error) { reportCommandError(error); });
@@ -164,6 +165,7 @@ void SimScope::onCommandError(const CommandError& error) {
                              : error.code >= 200 ? ExecutionErrorBit
                                                  : CommandErrorBit;
     if (status_.events.size() < EventQueueSize) status_.events.push_back(error);
+    raiseService(EventSummaryBit);
 }
 
 void SimScope::busyFor(double seconds) {
@@ -208,8 +210,10 @@ std::string AcquisitionState(const ScopeSettings& s) {
 void SimScope::receive(const std::string& message, double now) {
     now_ = now;
     const std::string before = AcquisitionState(settings_);
+    const bool answered = hasOutput();
     commands_.execute(message);
     if (AcquisitionState(settings_) != before) averageStart_ = std::max(now_, busyUntil_);
+    if (!answered && hasOutput()) raiseService(MessageAvailableBit);
 }
 
 bool SimScope::averageSettled() const {

@@ -5,6 +5,7 @@
 #include "sim/ScopeAcSettings.h"
 #include "sim/ScopeErrorLog.h"
 #include "sim/ScopeFaults.h"
+#include "sim/ScopeWaveform.h"
 #include "sim/SelfCalSpec.h"
 #include "sim/SimInstrument.h"
 
@@ -81,10 +82,14 @@ class SimScope : public SimInstrument {
     static constexpr double AcquisitionsPerSecond = 10.0;
     // The converter: 8 bits, 25 levels per division.
     static constexpr double LevelsPerDivision = 25.0;
+    // Bits of the status byte.
+    static constexpr uint8_t MessageAvailableBit = 0x10, EventSummaryBit = 0x20,
+                             ServiceRequestBit = 0x40;
 
     SimScope(std::string model, std::string firmware);
 
     void receive(const std::string& message, double now) override;
+    uint8_t serialPoll() override;
     double readyAt() const override { return busyUntil_; }
 
     const std::string& model() const { return model_; }
@@ -119,6 +124,7 @@ class SimScope : public SimInstrument {
     const ScopeStatus& status() const { return status_; }
     // A scope as the last user left it: channels displayed, inverted and scaled at random.
     void scramble(unsigned seed);
+    const ScopeWaveform& waveform() const { return waveform_; }
     // How often each slow operation was received.
     int resets() const { return resets_; }
     int factoryResets() const { return factoryResets_; }
@@ -167,9 +173,15 @@ class SimScope : public SimInstrument {
     bool serviceUnlocked();
     void errorLogAnswer(const std::string& header, const std::string& value);
     void addSelfCalCommands();
+    // The waveform transfer (SimScopeWaveform.cpp).
+    void addWaveformCommands();
     // Refuses the command whose handler is running.
     void commandError();
     void onCommandError(const CommandError& error) override;
+    // The status byte (SimScopeStatus.cpp): the event summary (ESB) and a waiting answer (MAV),
+    // and a service request when an enabled one of them arises.
+    uint8_t summaryBits() const;
+    void raiseService(uint8_t bit);
     void addEventCommands();
     // The mean level at the channel's screen in volts, noise included; nullopt when the trace
     // is off the screen.
@@ -198,6 +210,7 @@ class SimScope : public SimInstrument {
     ScopeErrorLog errorLog_;
     SelfCalSpec selfCal_;
     int selfCals_ = 0;
+    ScopeWaveform waveform_;
 };
 
 } // namespace korvane::sim

@@ -7,11 +7,14 @@
 #include "framework/StartUp.h"
 #include "framework/TestLifecycle.h"
 #include "frontend/Procedures.h"
+#include "ui/BenchRunner.h"
 #include "ui/ErrorLogForm.h"
 #include "ui/InfoForm.h"
 #include "ui/IntroForm.h"
+#include "ui/ManualForm.h"
 #include "ui/MessBox.h"
 #include "ui/PrintDocument.h"
+#include "ui/QtFileChooser.h"
 #include "ui/frmAbout.h"
 
 #include <QAction>
@@ -185,6 +188,10 @@ void GuiWorkbench::command(const QString& name) {
         viewer.exec();
         return;
     }
+    if (name == "FManual") {
+        openBuswright();
+        return;
+    }
     if (const ProcedureEntry* procedure = ProcedureByCommand(name.toStdString());
         procedure && procedure->run) {
         post([run = procedure->run](Bench& bench, MainView& view) { run(bench, view); });
@@ -193,6 +200,24 @@ void GuiWorkbench::command(const QString& name) {
     // Every other command belongs to a procedure that later versions of korvane bring.
     QAction* action = form_.item(name);
     notAvailable(action ? action->text().remove('&') : name);
+}
+
+void GuiWorkbench::openBuswright() {
+    ManualForm manual(buswright_, &form_);
+    // The tool's questions open over its own window; its bus work runs on the bench thread.
+    QtOperator op(&manual);
+    Bench& bench = session_->bench();
+    BenchRunner runner(*thread_, Bench{bench.state, bench.driver, bench.clock, op}, &manual);
+    QtFileChooser files(&manual);
+    connect(thread_.get(), &BenchThread::programEnded, &manual, [&manual] { manual.forceClose(); });
+    buswrightWindow_ = &manual;
+    manual.start(op, runner, files);
+    manual.exec();
+    buswrightWindow_ = nullptr;
+    // Nothing of the window may be used by the bench thread once it is gone.
+    op.Close();
+    while (thread_->busy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 void GuiWorkbench::shutdown() {

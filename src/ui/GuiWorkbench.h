@@ -2,6 +2,7 @@
 
 #include "frontend/CommandLine.h"
 #include "frontend/Session.h"
+#include "messaging/ManualTool.h"
 #include "ui/BenchThread.h"
 #include "ui/MainForm.h"
 #include "ui/QtMainView.h"
@@ -37,6 +38,8 @@ class GuiWorkbench : public QObject {
     MainForm& form() { return form_; }
     Session& session() { return *session_; }
     BenchThread& benchThread() { return *thread_; }
+    // The open Buswright window, if any (for tests).
+    QWidget* buswrightWindow() const { return buswrightWindow_; }
     bool idle() const { return idle_; }
     // open() failed on the command line or the bench file rather than on the bus.
     bool lineMistake() const { return lineMistake_; }
@@ -53,6 +56,7 @@ class GuiWorkbench : public QObject {
     void command(const QString& name);
     void shutdown();
     void notAvailable(const QString& what);
+    void openBuswright();
 
     CommandLine line_;
     MainForm form_;
@@ -61,6 +65,9 @@ class GuiWorkbench : public QObject {
     std::unique_ptr<Session> session_;
     std::unique_ptr<QtMainView> view_;
     std::unique_ptr<BenchThread> thread_;
+    // Buswright's handle, syntax check methods and accepted warnings live as long as the program.
+    ToolMemory buswright_;
+    QWidget* buswrightWindow_ = nullptr;
     bool idle_ = false;
     bool ending_ = false;
     bool lineMistake_ = false;
