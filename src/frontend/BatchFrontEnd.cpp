@@ -2,10 +2,10 @@
 
 #include "core/InternalError.h"
 #include "core/ProgramEnd.h"
+#include "framework/StartUp.h"
 #include "frontend/BatchOperator.h"
 #include "frontend/Procedures.h"
 #include "frontend/Session.h"
-#include "framework/StartUp.h"
 
 namespace korvane {
 

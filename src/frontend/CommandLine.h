@@ -20,12 +20,16 @@ struct CommandLine {
     std::string run; // the procedure of the batch front end
     std::vector<AnswerRule> answers;
     bool realTime = false;
+    int adapterServerPort = -1; // serve the simulated bench as a "++" adapter on this port
+    std::string adapterModel = "prologix";
     bool showAbout = false; // "?" anywhere
     bool version = false;
     bool help = false;
 
     bool simulated() const { return bus == "sim" || bus.rfind("sim:", 0) == 0; }
     std::string benchFile() const { return bus.rfind("sim:", 0) == 0 ? bus.substr(4) : ""; }
+    // The address of a "++" adapter ("prologix:ADDRESS"), "" for other buses.
+    std::string adapter() const { return bus.rfind("prologix:", 0) == 0 ? bus.substr(9) : ""; }
 };
 
 // Reads the arguments after the program name. On a mistake, error says what is wrong.

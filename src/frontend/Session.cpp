@@ -1,6 +1,7 @@
 #include "frontend/Session.h"
 
 #include "bus/DriverLibrary.h"
+#include "bus/PrologixDriver.h"
 #include "sim/SignalPath.h"
 #include "sim/SimBench.h"
 #include "sources/BenchFiles.h"
@@ -8,6 +9,26 @@
 #include <filesystem>
 
 namespace korvane {
+
+namespace {
+// How long a network adapter may take to accept the connection.
+constexpr double AdapterConnectSeconds = 5.0;
+
+std::unique_ptr<GpibDriver> OpenAdapterDriver(const std::string& address, Clock& clock,
+                                              std::string& error) {
+    auto link = OpenAdapterLink(address, AdapterConnectSeconds, error);
+    if (!link) {
+        error = "GPIB adapter: " + error;
+        return nullptr;
+    }
+    auto driver = std::make_unique<PrologixDriver>(std::move(link), clock);
+    if (!driver->start(error)) {
+        error = "GPIB adapter: " + error;
+        return nullptr;
+    }
+    return driver;
+}
+} // namespace
 
 std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, SimTime simTime,
                                        std::string& error, std::unique_ptr<Clock> clock) {
@@ -42,6 +63,10 @@ std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, Si
         // Whoever answers the prompts, the simulated bench follows what they ask for.
         if (auto path = sim::SignalPathOf(*s->simBus_))
             s->technician_ = std::make_unique<sim::SimulatedTechnician>(op, std::move(path));
+    } else if (!line.adapter().empty()) {
+        s->clock_ = clock ? std::move(clock) : std::make_unique<RealClock>();
+        s->driver_ = OpenAdapterDriver(line.adapter(), *s->clock_, error);
+        if (!s->driver_) return nullptr;
     } else {
         s->driver_ = LoadDriverLibrary(error);
         if (!s->driver_) return nullptr;
