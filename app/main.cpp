@@ -1,5 +1,6 @@
 // korvane: the command line picks the bus and the front end; everything else lives in the
 // libraries so that tests reach it without this file.
+#include "frontend/AdapterServerFrontEnd.h"
 #include "frontend/BatchFrontEnd.h"
 #include "frontend/CommandLine.h"
 #include "ui/GuiWorkbench.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         std::cout << "korvane " << KORVANE_VERSION << "\n";
         return 0;
     }
+    if (line.adapterServerPort >= 0) return korvane::RunAdapterServer(line, std::cout, std::cerr);
     if (line.batch) return korvane::RunBatch(line, std::cout, std::cerr);
     return korvane::RunGui(argc, argv, line);
 }

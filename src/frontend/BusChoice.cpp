@@ -1,6 +1,7 @@
 #include "frontend/BusChoice.h"
 
 #include "bus/DriverLibrary.h"
+#include "bus/PrologixDriver.h"
 #include "framework/Settings.h"
 #include "sim/SimBench.h"
 #include "sources/BenchFiles.h"
@@ -51,6 +52,25 @@ bool OpenDriverLibrary(const std::string& path, SimTime, OpenedBus& bus, std::st
     return bus.driver != nullptr;
 }
 
+// How long a network adapter may take to accept the connection.
+constexpr double AdapterConnectSeconds = 5.0;
+
+bool OpenAdapter(const std::string& address, SimTime, OpenedBus& bus, std::string& error) {
+    auto link = OpenAdapterLink(address, AdapterConnectSeconds, error);
+    if (!link) {
+        error = "GPIB adapter: " + error;
+        return false;
+    }
+    if (!bus.clock) bus.clock = std::make_unique<RealClock>();
+    auto driver = std::make_unique<PrologixDriver>(std::move(link), *bus.clock);
+    if (!driver->start(error)) {
+        error = "GPIB adapter: " + error;
+        return false;
+    }
+    bus.driver = std::move(driver);
+    return true;
+}
+
 } // namespace
 
 const std::vector<BusKind>& BusKinds() {
@@ -64,6 +84,10 @@ const std::vector<BusKind>& BusKinds() {
          "                       NI-488.2 or linux-gpib library, or the setting GpibLibrary\n"
          "  --bus gpib:PATH      the GPIB driver library at PATH\n",
          false, &OpenDriverLibrary},
+        {"prologix", "ADDRESS", "the adapter's address (HOST[:PORT] or a serial device)",
+         "  --bus prologix:ADDR  a Prologix or AR488 adapter: HOST[:PORT] (TCP, port 1234)\n"
+         "                       or a serial device such as /dev/ttyUSB0 (115200 8N1)\n",
+         false, &OpenAdapter},
     };
     return kinds;
 }

@@ -36,6 +36,10 @@ const char* UsageText() {
                "BUTTON\n"
                "                       (OK Cancel Abort Retry Ignore Yes No); repeatable\n"
                "  --real-time          batch on the simulated bench: wait in real time\n"
+               "  --adapter-server PORT  serve the simulated bench as a network GPIB adapter "
+               "on\n"
+               "                       127.0.0.1:PORT until interrupted (--adapter-model\n"
+               "                       prologix or ar488)\n"
                "  --log NAME           batch: create the log file NAME (as the create dialog "
                "does)\n"
                "  --serial S / --id I  the serial number or ID of its header\n"
@@ -160,6 +164,22 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!value(i, a, out.operatorName)) return false;
         } else if (a == "--comment") {
             if (!value(i, a, out.comment)) return false;
+        } else if (a == "--adapter-server") {
+            std::string port;
+            if (!value(i, a, port)) return false;
+            if (port.empty() || port.size() > 5 ||
+                port.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(port) > 65535) {
+                error = "--adapter-server takes a TCP port (0 to 65535)";
+                return false;
+            }
+            out.adapterServerPort = std::stoi(port);
+        } else if (a == "--adapter-model") {
+            if (!value(i, a, out.adapterModel)) return false;
+            if (out.adapterModel != "prologix" && out.adapterModel != "ar488") {
+                error = "--adapter-model takes prologix or ar488";
+                return false;
+            }
         } else if (a == "--real-time") {
             out.realTime = true;
         } else if (a == "--version") {
@@ -173,6 +193,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     }
     if (out.batch && out.run.empty() && !out.version && !out.help) {
         error = "--batch needs --run WHAT";
+        return false;
+    }
+    if (out.adapterServerPort >= 0 &&
+        (out.batch || !out.adapter().empty() || (!out.bus.empty() && !out.simulated()))) {
+        error = "--adapter-server serves the simulated bench: it takes --bus sim[:FILE] only";
         return false;
     }
     if (!out.batch && !out.run.empty()) {

@@ -22,6 +22,8 @@ struct CommandLine {
     std::string run; // the procedure of the batch front end
     std::vector<AnswerRule> answers;
     bool realTime = false;
+    int adapterServerPort = -1; // serve the simulated bench as a "++" adapter on this port
+    std::string adapterModel = "prologix";
     // Batch log file: --log NAME creates it as the create dialog would, from --serial or --id,
     // --operator and --comment; --append NAME re-opens an existing one. Closed at the end.
     std::string log;
@@ -37,6 +39,8 @@ struct CommandLine {
     bool simulated() const;
     // The bench file of a simulated bench; "" for the built-in one or a real bus.
     std::string benchFile() const;
+    // The address of a "++" adapter ("prologix:ADDRESS"), "" for other buses.
+    std::string adapter() const { return bus.rfind("prologix:", 0) == 0 ? bus.substr(9) : ""; }
 };
 
 // Reads the arguments after the program name. On a mistake, error says what is wrong. --bus,

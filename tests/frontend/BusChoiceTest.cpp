@@ -72,7 +72,10 @@ TEST(BusChoice, NamesAndArgumentsOfEveryKind) {
         {"sim:bench.txt", "sim", "bench.txt", true},
         {"gpib:", nullptr, "", false},
         {"GPIB", nullptr, "", false},
-        {"prologix:/dev/ttyUSB0", nullptr, "", false},
+        {"prologix:/dev/ttyUSB0", "prologix", "/dev/ttyUSB0", false},
+        {"prologix:192.168.1.20:1234", "prologix", "192.168.1.20:1234", false},
+        {"prologix:", nullptr, "", false},
+        {"visa:TCPIP0::1.2.3.4", nullptr, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);

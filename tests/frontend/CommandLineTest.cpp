@@ -99,7 +99,11 @@ TEST(CommandLine, MistakesAreNamed) {
         const char* error;
     } cases[] = {
         {{"--bus"}, "--bus needs a value"},
-        {{"--bus", "usb"}, "--bus takes sim or sim:FILE, gpib or gpib:PATH"},
+        {{"--bus", "usb"},
+         "--bus takes sim or sim:FILE, gpib or gpib:PATH, prologix or prologix:ADDRESS"},
+        {{"--adapter-server", "70000"}, "--adapter-server takes a TCP port (0 to 65535)"},
+        {{"--adapter-server", "1234", "--bus", "gpib"},
+         "--adapter-server serves the simulated bench: it takes --bus sim[:FILE] only"},
         {{"--bus", "sim:"}, "--bus sim: needs a file name"},
         {{"--bus", "gpib:"}, "--bus gpib: needs a library path"},
         {{"--batch"}, "--batch needs --run WHAT"},
