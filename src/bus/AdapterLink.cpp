@@ -1,13 +1,19 @@
+// Winsock must come before windows.h; the blank lines keep the include sorter from
+// reordering them.
+#ifdef _WIN32
+#include <winsock2.h>
+
+#include <ws2tcpip.h>
+
+#include <windows.h>
+#endif
+
 #include "bus/AdapterLink.h"
 
 #include <cerrno>
 #include <cstring>
 
-#ifdef _WIN32
-#include <windows.h>
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>

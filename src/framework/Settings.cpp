@@ -45,6 +45,11 @@ std::string ReadGpibLibrary() {
     return settings.value("Settings/GpibLibrary").toString().trimmed().toStdString();
 }
 
+std::string ReadBusSetting() {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, app_info::SettingsApp);
+    return settings.value("Settings/Bus").toString().trimmed().toStdString();
+}
+
 double LeadingNumber(const std::string& text) {
     const char* begin = text.c_str();
     while (*begin == ' ' || *begin == '\t')

@@ -30,6 +30,11 @@ std::string ReadSkipSplash();
 // of the usual search; "" when not set.
 std::string ReadGpibLibrary();
 
+// "Bus" from the settings store ("Korvane PV Adj", section "Settings"): the bus korvane uses
+// when the command line names none (for example "prologix:192.168.1.20"); empty by default,
+// which is the GPIB driver library.
+std::string ReadBusSetting();
+
 // The numeric value of the leading number of a text, 0 when there is none ("1x" gives 1).
 double LeadingNumber(const std::string& text);
 

@@ -2,6 +2,8 @@
 
 #include "core/Cp1252.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 namespace {
@@ -22,6 +24,14 @@ std::string Escaped(const std::string& text) {
         else
             out += c;
     }
+    return out;
+}
+
+// A box as the loop guard compares it: readings in a prompt change from one round to the next.
+std::string WithoutNumbers(const std::string& title, const std::string& prompt, int code) {
+    std::string out = title + '\x01' + std::to_string(code) + '\x01';
+    for (char c : prompt)
+        if (!(c >= '0' && c <= '9') && c != '.' && c != '-' && c != '+') out += c;
     return out;
 }
 
@@ -64,6 +74,25 @@ int BatchOperator::ShowMessage(const std::string& prompt, int code, const std::s
             if (ButtonResult(caption) == ButtonResult(rule.button)) answer = ButtonResult(caption);
         break; // the first matching rule decides, even when its button is not offered
     }
+    // A loop may go round several boxes (a question, then an instruction, then the question).
+    constexpr size_t LoopLength = 4;
+    const std::string box = WithoutNumbers(title, prompt, code);
+    const bool seen =
+        std::find(recentBoxes_.begin(), recentBoxes_.end(), box) != recentBoxes_.end();
+    repeats_ = seen ? repeats_ + 1 : 0;
+    if (!seen) {
+        recentBoxes_.push_back(box);
+        if (recentBoxes_.size() > LoopLength) recentBoxes_.pop_front();
+    }
+    bool loopEnded = false;
+    if (repeats_ >= RepeatLimit) {
+        for (const char* way_out : {"Cancel", "No"})
+            for (const std::string& caption : offered)
+                if (!loopEnded && caption == way_out) {
+                    answer = ButtonResult(caption);
+                    loopEnded = true;
+                }
+    }
     std::string buttons, chosen;
     for (const std::string& caption : offered) {
         buttons += (buttons.empty() ? "" : "/") + caption;
@@ -71,6 +100,9 @@ int BatchOperator::ShowMessage(const std::string& prompt, int code, const std::s
     }
     transcript_ << Cp1252ToUtf8(Escaped(title)) << '\t' << Cp1252ToUtf8(Escaped(prompt)) << '\t'
                 << buttons << '\t' << chosen << std::endl;
+    if (loopEnded)
+        transcript_ << "korvane: the same box came " << repeats_ + 1 << " times in a row; answered "
+                    << chosen << " to end the loop" << std::endl;
     return answer;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Operator.h"
 #include "frontend/CommandLine.h"
 
+#include <deque>
 #include <ostream>
 #include <vector>
 
@@ -11,6 +12,11 @@ namespace korvane {
 // The person at the bench when korvane runs without windows: every box is answered by the
 // first --answer rule whose pattern is in its title or prompt (else by its affirmative button)
 // and written as one transcript line; result lines go to the output as the display shows them.
+//
+// Nobody watches a batch run, so a procedure that asks the same question again and again (a
+// signal that can never be brought into tolerance, answered "carry on" every time) would run for
+// ever. After RepeatLimit boxes in a row that repeat one of the last few boxes (differing only
+// in their numbers), the next one that offers Cancel or No gets it, and the transcript says why.
 class BatchOperator : public Operator {
   public:
     BatchOperator(std::vector<AnswerRule> rules, std::ostream& out, std::ostream& transcript);
@@ -20,7 +26,11 @@ class BatchOperator : public Operator {
     void SetBusy(bool) override {}
     void Display(const std::string& line) override;
 
+    static constexpr int RepeatLimit = 2000;
+
   private:
+    std::deque<std::string> recentBoxes_;
+    int repeats_ = 0;
     std::vector<AnswerRule> rules_;
     std::ostream& out_;
     std::ostream& transcript_;

@@ -1,5 +1,7 @@
 #include "frontend/Session.h"
 
+#include "framework/Settings.h"
+
 #include "sim/SignalPath.h"
 #include "sources/BenchFiles.h"
 
@@ -41,7 +43,9 @@ std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, Si
     std::unique_ptr<Session> s(new Session());
     if (mistake) *mistake = false;
     std::string argument;
-    const BusKind* kind = FindBusKind(line.bus, argument, error);
+    // The command line wins over the setting, which wins over the driver library.
+    const std::string choice = line.bus.empty() ? ReadBusSetting() : line.bus;
+    const BusKind* kind = FindBusKind(choice, argument, error);
     if (!kind) {
         if (mistake) *mistake = true;
         return nullptr;

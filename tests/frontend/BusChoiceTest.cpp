@@ -38,18 +38,20 @@ class LentClock : public Clock {
 };
 
 // The GpibLibrary setting for the life of one test, in a settings store of the tests' own.
-class LibrarySetting {
+// One setting of the settings store for the life of a test, kept apart from the user's own.
+class ScopedSetting {
   public:
-    explicit LibrarySetting(const std::string& path) {
+    ScopedSetting(const char* key, const std::string& value) : key_(key) {
         QStandardPaths::setTestModeEnabled(true);
-        settings().setValue("Settings/GpibLibrary", QString::fromStdString(path));
+        settings().setValue(key_, QString::fromStdString(value));
     }
-    ~LibrarySetting() {
-        settings().remove("Settings/GpibLibrary");
+    ~ScopedSetting() {
+        settings().remove(key_);
         QStandardPaths::setTestModeEnabled(false);
     }
 
   private:
+    QString key_;
     static QSettings settings() {
         return QSettings(QSettings::NativeFormat, QSettings::UserScope, app_info::SettingsApp);
     }
@@ -101,10 +103,10 @@ TEST(BusChoice, SessionOnADriverLibraryNamedByPathOrSetting) {
         SCOPED_TRACE(bySetting ? "setting" : "path");
         SimBenchFixture sim("scope address=1 model=3012 firmware=3.41\nnoise off\n");
         FakeGpib fake("ni4882", *sim.trace);
-        std::unique_ptr<LibrarySetting> setting;
+        std::unique_ptr<ScopedSetting> setting;
         CommandLine line;
         if (bySetting)
-            setting = std::make_unique<LibrarySetting>(fake.path());
+            setting = std::make_unique<ScopedSetting>("Settings/GpibLibrary", fake.path());
         else
             line.bus = "gpib:" + fake.path();
         ScriptedOperator op;
@@ -130,7 +132,7 @@ TEST(BusChoice, SessionOnADriverLibraryNamedByPathOrSetting) {
 TEST(BusChoice, AnUnusableLibraryIsExplainedAndTheSimulatedBenchOffered) {
     const std::string incomplete = FakeGpibPath("incomplete");
     {
-        LibrarySetting setting(incomplete);
+        ScopedSetting setting("Settings/GpibLibrary", incomplete);
         ScriptedOperator op;
         std::string error;
         EXPECT_FALSE(Session::Open(CommandLine{}, op, SimTime::Virtual, error));
@@ -154,4 +156,19 @@ TEST(BusChoice, AnUnusableLibraryIsExplainedAndTheSimulatedBenchOffered) {
     EXPECT_NE(err.str().find("korvane: add --bus sim to run on the simulated bench\n"),
               std::string::npos);
     EXPECT_TRUE(out.str().empty());
+}
+
+TEST(BusChoice, TheBusSettingChoosesTheBusWhenTheCommandLineNamesNone) {
+    // A setting that names the simulated bench; the command line's own choice still wins.
+    ScopedSetting setting("Settings/Bus", "sim");
+    ScriptedOperator op;
+    std::string error;
+    auto session = Session::Open(CommandLine{}, op, SimTime::Virtual, error);
+    ASSERT_TRUE(session) << error;
+    EXPECT_TRUE(session->simulated());
+
+    CommandLine named;
+    named.bus = "gpib:" + FakeGpibPath("incomplete");
+    EXPECT_FALSE(Session::Open(named, op, SimTime::Virtual, error));
+    EXPECT_NE(error.find("lacks what korvane calls"), std::string::npos) << error;
 }

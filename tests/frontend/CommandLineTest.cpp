@@ -152,3 +152,32 @@ TEST(BatchOperator, TranscriptEscapesLineFeedsAndDisplayIsUtf8) {
     EXPECT_EQ(transcript.str(), "Title\tline one\\nline two\tOK\tOK\n");
     EXPECT_EQ(out.str(), "  12.3 \xC2\xB5V\n");
 }
+
+TEST(BatchOperator, AQuestionAskedOverAndOverIsAnsweredNoAtLast) {
+    std::ostringstream out, transcript;
+    BatchOperator op({}, out, transcript);
+    // The same question with a new reading each round, as a level that never comes into
+    // tolerance asks it: carried on with Yes until the limit, then ended.
+    for (int round = 0; round < BatchOperator::RepeatLimit; ++round)
+        EXPECT_EQ(op.ShowMessage("Reading " + std::to_string(round * 0.37) +
+                                     " mV is out of tolerance. Try again?",
+                                 mb::YesNo, "Set the SG 503"),
+                  mb::IdYes)
+            << round;
+    EXPECT_EQ(op.ShowMessage("Reading 9.99 mV is out of tolerance. Try again?", mb::YesNo,
+                             "Set the SG 503"),
+              mb::IdNo);
+    EXPECT_NE(transcript.str().find("answered No to end the loop"), std::string::npos);
+    // A loop round two boxes is a loop too.
+    for (int round = 0; round < BatchOperator::RepeatLimit; ++round) {
+        op.ShowMessage("Increase the output frequency to 50.0 kHz.", mb::OKCancel,
+                       "Frequency Error");
+        op.ShowMessage("Do you wish to continue ?", mb::YesNo, "Large Frequency Error");
+    }
+    EXPECT_EQ(op.ShowMessage("Increase the output frequency to 50.0 kHz.", mb::OKCancel,
+                             "Frequency Error"),
+              mb::IdCancel);
+    // Another box starts the count again.
+    EXPECT_EQ(op.ShowMessage("Connect the SG 503 to CH 1.", mb::OKCancel, "Set the SG 503"),
+              mb::IdOK);
+}
