@@ -1,7 +1,7 @@
 #include "ui/ManualForm.h"
 
+#include "core/Cp1252.h"
 #include "framework/AppInfo.h"
-#include "messaging/Cp1252.h"
 #include "ui/SyntaxCheckForm.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 #include "messaging/IncomingText.h"
-#include "messaging/Cp1252.h"
+#include "core/Cp1252.h"
 #include "messaging/OutgoingMessage.h"
 #include "messaging/SyntaxCheck.h"
 
