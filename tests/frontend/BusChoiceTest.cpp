@@ -6,6 +6,7 @@
 #include "frontend/BatchFrontEnd.h"
 #include "frontend/Session.h"
 #include "support/FakeGpib.h"
+#include "support/LentClock.h"
 #include "support/RecordingView.h"
 #include "support/SimFixture.h"
 
@@ -23,19 +24,9 @@ using korvane::testing::RecordingView;
 using korvane::testing::ScriptedOperator;
 using korvane::testing::SimBenchFixture;
 
+using korvane::testing::LentClock;
+
 namespace {
-
-// The simulated bench's own clock, lent to a session so both sides of the driver library
-// keep one virtual time.
-class LentClock : public Clock {
-  public:
-    explicit LentClock(Clock& clock) : clock_(clock) {}
-    double now() const override { return clock_.now(); }
-    void sleepFor(double seconds) override { clock_.sleepFor(seconds); }
-
-  private:
-    Clock& clock_;
-};
 
 // The GpibLibrary setting for the life of one test, in a settings store of the tests' own.
 // One setting of the settings store for the life of a test, kept apart from the user's own.

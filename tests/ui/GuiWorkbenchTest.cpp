@@ -1,9 +1,11 @@
 #include "ui/GuiWorkbench.h"
 #include "bus/GpibSupport.h"
 #include "framework/TestLifecycle.h"
+#include "support/BoxAnswerer.h"
 #include "support/FakeGpib.h"
 #include "support/GuiApp.h"
 #include "support/HoldingClock.h"
+#include "support/LentClock.h"
 #include "support/SimFixture.h"
 #include "ui/ErrorLogForm.h"
 #include "ui/InfoForm.h"
@@ -21,51 +23,12 @@
 #include <fstream>
 
 using namespace korvane;
+using korvane::testing::BoxAnswerer;
 using korvane::testing::HoldingClock;
+using korvane::testing::LentClock;
 using korvane::testing::PumpUntil;
 
 namespace {
-
-// Answers every message box that opens with its affirmative button, and remembers the titles.
-class BoxAnswerer : public QObject {
-  public:
-    BoxAnswerer() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-        timer_.start();
-    }
-    std::vector<QString> titles;
-    std::vector<QString> prompts;
-
-  private:
-    void answer() {
-        auto* box = qobject_cast<MessBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        titles.push_back(box->windowTitle());
-        prompts.push_back(box->findChild<QLabel*>("Label_Msg")->text());
-        for (int i = 2; i >= 0; --i) {
-            QPushButton* b = box->Button(i);
-            if (b->isVisible() &&
-                (b->text() == "OK" || b->text() == "Yes" || b->text() == "Retry")) {
-                b->click();
-                return;
-            }
-        }
-        box->Button(0)->click();
-    }
-    QTimer timer_;
-};
-
-// The simulated bench's own clock, lent to a workbench on the far side of a driver library.
-class LentClock : public Clock {
-  public:
-    explicit LentClock(Clock& clock) : clock_(clock) {}
-    double now() const override { return clock_.now(); }
-    void sleepFor(double seconds) override { clock_.sleepFor(seconds); }
-
-  private:
-    Clock& clock_;
-};
 
 std::string WriteBench(const QTemporaryDir& dir, const std::string& text) {
     std::string path = dir.filePath("bench.txt").toStdString();
