@@ -20,17 +20,10 @@ inline QApplication& GuiApp() {
     return *app;
 }
 
-// Lets the GUI thread's events run until the condition holds (or a generous number of rounds
-// has passed); true when it holds.
-template <typename Condition> bool PumpUntil(Condition done, int rounds = 20000) {
-    for (int i = 0; i < rounds && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-// As PumpUntil, for a condition that waits on another thread (the bench thread) however slowly
-// a loaded machine runs it: rounds go on, yielding the processor, for up to `limitMs` of real
-// time. Nothing waits once the condition holds.
+// Lets the GUI thread's events run until the condition holds; true when it does. A condition
+// that waits on another thread (the bench thread) gets however long a loaded machine takes:
+// rounds go on, yielding the processor, for up to `limitMs` of real time. Nothing waits once
+// the condition holds.
 template <typename Condition> bool PumpUntilWithin(Condition done, int limitMs = 30000) {
     QElapsedTimer clock;
     clock.start();
@@ -39,6 +32,16 @@ template <typename Condition> bool PumpUntilWithin(Condition done, int limitMs =
         QThread::yieldCurrentThread();
     }
     return done();
+}
+
+template <typename Condition> bool PumpUntil(Condition done) {
+    return PumpUntilWithin(done);
+}
+
+// A few rounds of the event loop, for what a window does in answer to events already queued.
+inline void PumpRounds(int rounds) {
+    for (int i = 0; i < rounds; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 } // namespace korvane::testing

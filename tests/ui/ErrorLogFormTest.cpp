@@ -128,7 +128,7 @@ TEST(ErrorLogForm, FirstActivationReadsTheLogAndCompletesTheCaption) {
     // A later activation reads nothing.
     form.hide();
     form.show();
-    PumpUntil([] { return false; }, 20);
+    korvane::testing::PumpRounds(20);
     EXPECT_EQ(v.queries("ERRLOG?"), 1);
 }
 

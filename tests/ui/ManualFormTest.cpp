@@ -196,7 +196,7 @@ TEST(ManualForm, TheSyntaxCheckDialogSetsTheMethodOfTheSelectedAddress) {
         QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(f.form.addressButton(0), &dbl);
-        ASSERT_TRUE(PumpUntil([&poll] { return !poll.isActive(); }, 2000));
+        ASSERT_TRUE(PumpUntil([&poll] { return !poll.isActive(); }));
     };
     choose(syntax::StatusRegister);
     EXPECT_EQ(f.t.memory.syntaxMethod[1], syntax::StatusRegister);
