@@ -11,8 +11,6 @@ namespace korvane::sim {
 namespace {
 // A time limit of "none" must not hang a simulated read for ever.
 constexpr double NeverSeconds = 1000.0;
-// A file sent to an instrument is a setup or a waveform: a few megabytes at the very most.
-constexpr std::size_t TransferFileLimit = 64u << 20;
 } // namespace
 
 SimBus::SimBus(Clock& clock) : clock_(clock) {}

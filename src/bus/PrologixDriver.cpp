@@ -1,5 +1,7 @@
 #include "bus/PrologixDriver.h"
 
+#include "core/FileRead.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -350,11 +352,9 @@ int PrologixDriver::ibrdf(int ud, const std::string& file) {
 }
 
 int PrologixDriver::ibwrtf(int ud, const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail(gpib::EFSO);
-    std::ostringstream data;
-    data << in.rdbuf();
-    return ibwrt(ud, data.str());
+    std::string data;
+    if (ReadWholeFile(file, data, TransferFileLimit) != FileRead::Ok) return fail(gpib::EFSO);
+    return ibwrt(ud, data);
 }
 
 int PrologixDriver::ibtmo(int ud, int code) {

@@ -18,6 +18,10 @@ enum class FileRead {
 // configuration, compensation data, status file): far more than any real one holds.
 inline constexpr std::size_t SmallFileLimit = 1 << 20;
 
+// The limit for a file sent to an instrument (a setup or a waveform): a few megabytes at the
+// very most.
+inline constexpr std::size_t TransferFileLimit = 64u << 20;
+
 // Reads a regular file whole, at most limit bytes. A device such as /dev/zero, a pipe or a
 // link to either is refused before anything is read, so that no input can make the program
 // read for ever or hang; a file that grows past the limit while it is read is refused too.
