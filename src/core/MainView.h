@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/AdjProgressView.h"
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +53,11 @@ class MainView {
     virtual std::optional<std::string> OpenLogFileForm(const std::string& folder) {
         (void)folder;
         return std::nullopt;
+    }
+    // The adjustment's progress window with its bar's maximum, not yet shown.
+    virtual std::unique_ptr<AdjProgressView> CreateAdjProgress(int maximum) {
+        (void)maximum;
+        return std::make_unique<NoAdjProgress>();
     }
 };
 

@@ -22,7 +22,8 @@ namespace {
 // the display lines travel through the operator to standard output.
 class BatchView : public MainView {
   public:
-    BatchView(const CommandLine& line, Operator& op) : line_(line), op_(op) {}
+    BatchView(const CommandLine& line, Operator& op, BatchOperator& transcript)
+        : line_(line), op_(op), transcript_(transcript) {}
 
     void SetCaption(const std::string&) override {}
     void SetMenusEnabled(bool) override {}
@@ -54,9 +55,27 @@ class BatchView : public MainView {
         return Utf8ToCp1252(line_.append);
     }
 
+    // Each step's text goes to the transcript, where the window would show it.
+    std::unique_ptr<AdjProgressView> CreateAdjProgress(int) override {
+        return std::make_unique<TranscriptProgress>(transcript_);
+    }
+
   private:
+    class TranscriptProgress : public AdjProgressView {
+      public:
+        explicit TranscriptProgress(BatchOperator& transcript) : transcript_(transcript) {}
+        void Show() override {}
+        void SetStep(int, const std::string& text) override {
+            transcript_.Note("AdjProgress", text);
+        }
+
+      private:
+        BatchOperator& transcript_;
+    };
+
     const CommandLine& line_;
     Operator& op_;
+    BatchOperator& transcript_;
 };
 
 // The outcome of a self calibration: done, declined, or failed.
@@ -79,9 +98,9 @@ int BatchOutcome(const WorkbenchState& state, const std::vector<int>& tests) {
 
 namespace {
 
-int RunProcedure(const CommandLine& line, Session& session, std::ostream& err) {
+int RunProcedure(const CommandLine& line, Session& session, BatchOperator& op, std::ostream& err) {
     Bench& bench = session.bench();
-    BatchView view(line, bench.op);
+    BatchView view(line, bench.op, op);
     try {
         LoadMainForm(bench, view);
         if (FirstActivation(bench, view, true) == Activation::Shutdown) {
@@ -144,7 +163,7 @@ int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
         err << "korvane: add --bus sim to run on the simulated bench\n";
         return batch_exit::Ended;
     }
-    const int status = RunProcedure(line, *session, err);
+    const int status = RunProcedure(line, *session, op, err);
     // A run whose evidence was lost is no run to rely on, whatever the tests said.
     if (std::string problem = session->traceProblem(); !problem.empty()) {
         err << "korvane: " << problem << "\n";

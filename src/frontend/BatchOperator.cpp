@@ -106,6 +106,10 @@ int BatchOperator::ShowMessage(const std::string& prompt, int code, const std::s
     return answer;
 }
 
+void BatchOperator::Note(const std::string& title, const std::string& text) {
+    transcript_ << Cp1252ToUtf8(Escaped(title)) << '\t' << Cp1252ToUtf8(Escaped(text)) << std::endl;
+}
+
 void BatchOperator::Display(const std::string& line) {
     out_ << Cp1252ToUtf8(line) << '\n' << std::flush;
 }

@@ -25,6 +25,9 @@ class BatchOperator : public Operator {
     void ShowInfo(const std::string&) override {}
     void SetBusy(bool) override {}
     void Display(const std::string& line) override;
+    // A transcript line that is no box: what a window would have shown for the operator to read
+    // (the adjustment's progress), as "title<TAB>text".
+    void Note(const std::string& title, const std::string& text);
 
     static constexpr int RepeatLimit = 2000;
 

@@ -1,5 +1,6 @@
 #include "frontend/Procedures.h"
 
+#include "adjust/Adjust.h"
 #include "framework/FullSequence.h"
 #include "framework/LogFileCommands.h"
 #include "pv/AnalogBandwidth.h"
@@ -41,7 +42,7 @@ const std::vector<ProcedureEntry>& Procedures() {
         {"timebase", "SampleRate", {5}, SampleRateDelay},
         {"selfcal", "SPC", {}, SelfCalMenu},
         {"full", "FSeq", {1, 2, 3, 4, 5}, FullSequenceMenu},
-        {"adjust", "Adj", {0}, nullptr},
+        {"adjust", "Adj", {0}, Adjust},
         // Menu commands without a batch name of their own.
         {"", "CreateLogFile", {}, CreateLogFile},
         {"", "AppendLogFile", {}, AppendLogFile},

@@ -1,6 +1,7 @@
 #include "ui/QtMainView.h"
 
 #include "core/Cp1252.h"
+#include "ui/AdjProgressForm.h"
 #include "ui/LogFileForms.h"
 #include "ui/MainForm.h"
 
@@ -100,6 +101,14 @@ std::optional<std::string> QtMainView::OpenLogFileForm(const std::string& folder
         },
         true);
     return result;
+}
+
+} // namespace korvane
+
+namespace korvane {
+
+std::unique_ptr<AdjProgressView> QtMainView::CreateAdjProgress(int maximum) {
+    return std::make_unique<QtAdjProgress>(form_.data(), maximum);
 }
 
 } // namespace korvane

@@ -28,6 +28,7 @@ class QtMainView : public MainView {
     void SetLogLabel(const std::string& text) override;
     LogFileForm CreateLogFileForm() override;
     std::optional<std::string> OpenLogFileForm(const std::string& folder) override;
+    std::unique_ptr<AdjProgressView> CreateAdjProgress(int maximum) override;
 
   private:
     void onGui(std::function<void(MainForm&)> call, bool wait = false);

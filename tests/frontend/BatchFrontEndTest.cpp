@@ -36,23 +36,24 @@ std::string ReadText(const std::string& path) {
 } // namespace
 
 TEST(BatchFrontEnd, DefaultBenchStartsInAutoModeAndSaysWhatIsNotBuilt) {
-    BatchRun run = RunBatchOn("", "adjust");
+    // A procedure this version lacks (the command line refuses such a name; the table may not).
+    BatchRun run = RunBatchOn("", "changetype");
     EXPECT_EQ(run.status, batch_exit::Stopped);
     EXPECT_TRUE(Has(run.err, "Auto mode possible\tDo you wish to continue in Auto mode ?\\n"));
     EXPECT_TRUE(Has(run.err, "\tYes/No/Cancel\tYes\n"));
     EXPECT_TRUE(
         Has(run.err, "Setup\tConnect the System Channel cables (1 thru 4) to CH 1 thru CH 4."));
-    EXPECT_TRUE(Has(run.err, "korvane: 'adjust' is not available in this version"));
+    EXPECT_TRUE(Has(run.err, "korvane: 'changetype' is not available in this version"));
 }
 
 TEST(BatchFrontEnd, AnswerRulesDecideTheStartUp) {
     // Cancel in the auto-mode offer closes the program through the normal shutdown.
-    BatchRun run = RunBatchOn("", "adjust", {{"Auto mode", "Cancel"}});
+    BatchRun run = RunBatchOn("", "changetype", {{"Auto mode", "Cancel"}});
     EXPECT_EQ(run.status, batch_exit::Stopped);
     EXPECT_TRUE(Has(run.err, "\tYes/No/Cancel\tCancel\n"));
     EXPECT_FALSE(Has(run.err, "Setup\t"));
     // No keeps the program in manual mode: no set-up prompt.
-    BatchRun manual = RunBatchOn("", "adjust", {{"Auto mode", "No"}});
+    BatchRun manual = RunBatchOn("", "changetype", {{"Auto mode", "No"}});
     EXPECT_FALSE(Has(manual.err, "Setup\t"));
 }
 
