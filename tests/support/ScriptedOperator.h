@@ -22,7 +22,17 @@ class ScriptedOperator : public Operator {
     // Answers given in order; when the script runs out, the affirmative button of the box.
     void script(std::initializer_list<int> answers) { answers_.insert(answers_.end(), answers); }
 
+    // The first box whose prompt holds the text gets this answer, ahead of the script.
+    void answerWhen(const std::string& part, int answer) { rules_.push_back({part, answer}); }
+
     int ShowMessage(const std::string& prompt, int code, const std::string& title) override {
+        for (auto rule = rules_.begin(); rule != rules_.end(); ++rule)
+            if (prompt.find(rule->first) != std::string::npos) {
+                const int answer = rule->second;
+                rules_.erase(rule);
+                boxes.push_back({prompt, code, title, answer});
+                return answer;
+            }
         int answer = answers_.empty() ? Affirmative(code) : answers_.front();
         if (!answers_.empty()) answers_.pop_front();
         boxes.push_back({prompt, code, title, answer});
@@ -55,6 +65,7 @@ class ScriptedOperator : public Operator {
 
   private:
     std::deque<int> answers_;
+    std::vector<std::pair<std::string, int>> rules_;
 };
 
 } // namespace korvane::testing
