@@ -9,7 +9,8 @@
 namespace korvane {
 
 AdjProgressForm::AdjProgressForm(int maximum, QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
+    : QWidget(mainWindow, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+      mainWindow_(mainWindow) {
     setObjectName("AdjProgress");
     setWindowTitle("Adjust");
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -18,6 +19,8 @@ AdjProgressForm::AdjProgressForm(int maximum, QWidget* mainWindow)
     bar_->setObjectName("ProgressBar");
     bar_->setRange(0, maximum);
     bar_->setValue(0);
+    // The label counts the steps; a percentage would only repeat it less exactly.
+    bar_->setTextVisible(false);
     text_ = new QLabel(this);
     text_->setObjectName("TestText");
     // Three lines at most: the step, its signal and the time it takes.
@@ -30,6 +33,15 @@ AdjProgressForm::AdjProgressForm(int maximum, QWidget* mainWindow)
 void AdjProgressForm::setStep(int step, const QString& text) {
     bar_->setValue(step);
     text_->setText(text);
+}
+
+void AdjProgressForm::showOverMainWindow() {
+    adjustSize();
+    if (mainWindow_) {
+        const QRect main = mainWindow_->frameGeometry();
+        move(main.x() + (main.width() - width()) / 2, main.y() + main.height() / 5);
+    }
+    show();
 }
 
 namespace {
@@ -78,7 +90,7 @@ void QtAdjProgress::onGui(std::function<void(AdjProgressForm&)> call) {
 }
 
 void QtAdjProgress::Show() {
-    onGui([](AdjProgressForm& f) { f.show(); });
+    onGui([](AdjProgressForm& f) { f.showOverMainWindow(); });
 }
 
 void QtAdjProgress::SetStep(int step, const std::string& text) {

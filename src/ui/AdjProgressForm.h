@@ -19,10 +19,13 @@ class AdjProgressForm : public QWidget {
     AdjProgressForm(int maximum, QWidget* mainWindow);
 
     void setStep(int step, const QString& text);
+    // Shown in the upper part of the main window, clear of the boxes that open in its middle.
+    void showOverMainWindow();
     QProgressBar* progressBar() const { return bar_; }
     QLabel* testText() const { return text_; }
 
   private:
+    QPointer<QWidget> mainWindow_;
     QProgressBar* bar_;
     QLabel* text_;
 };
