@@ -160,6 +160,15 @@ std::optional<BenchDescription> ParseBenchDescription(const std::string& text, s
             continue;
         }
 
+        if (head == "factory") {
+            std::string problem = ReadFactoryLine({words.begin() + 1, words.end()}, bench.factory);
+            if (!problem.empty()) {
+                error = At(lineNo) + problem;
+                return std::nullopt;
+            }
+            continue;
+        }
+
         if (head == "state") {
             if (words.size() != 2 || words[1] != "scrambled") {
                 error = At(lineNo) + "state takes 'scrambled'";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/FactorySpec.h"
 #include "sim/SelfCalSpec.h"
 
 #include <map>
@@ -47,6 +48,7 @@ struct BenchDescription {
     unsigned seed = 1;
     std::string benchFolder;
     SelfCalSpec selfCal;
+    FactorySpec factory;
 
     const InstrumentSpec* find(const std::string& kind) const;
 };

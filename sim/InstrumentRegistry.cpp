@@ -100,6 +100,7 @@ const std::map<std::string, Kind>& Kinds() {
               scope->setChannelFaults(ChannelFaultsOf(bench.faults));
               scope->setTimeBaseError(TimeBaseErrorOf(bench.faults));
               scope->setSelfCal(bench.selfCal);
+              scope->setFactory(bench.factory);
               return scope;
           }}},
         {"silent",

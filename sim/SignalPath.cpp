@@ -28,10 +28,9 @@ constexpr const char* SwitchConfigFile = "SI5020.cfg";
 // The connection names of the sources the switch can route.
 const std::vector<std::pair<std::string, SignalSource>>& RoutedSources() {
     static const std::vector<std::pair<std::string, SignalSource>> sources = {
-        {"CALIB", SignalSource::Calibrator},
-        {"SG", SignalSource::Generator},
-        {"CGTR", SignalSource::TimeMark},
-        {"CG", SignalSource::TimeMark},
+        {"CALIB", SignalSource::Calibrator}, {"SG", SignalSource::Generator},
+        {"CGTR", SignalSource::TimeMark},    {"CG", SignalSource::TimeMark},
+        {"SHORT", SignalSource::Short},
     };
     return sources;
 }
@@ -153,12 +152,24 @@ void SignalPath::addAc(InputSignal& signal) const {
     case SignalSource::TimeMark: {
         const auto* cg =
             timeMark_ ? dynamic_cast<const SimTimeMark*>(bus_.instrumentAt(timeMark_)) : nullptr;
+        if (cg && cg->mode() == "EDGE" && cg->outputOn()) {
+            signal.edgeHz = EdgeHz;
+            signal.edgeVolts = EdgeVolts * (cg->variable() ? 1 + cg->percent() / 100 : 1.0);
+            signal.fiftyOhmSource = true;
+            return;
+        }
         if (!cg || cg->mode() != "MKRS" || !(cg->markerSeconds() > 0)) return;
         signal.markerPeriod = cg->markerSeconds();
         signal.markerVolts = MarkerVolts;
         signal.fiftyOhmSource = true;
         return;
     }
+    case SignalSource::ManualFastRise:
+        if (!(manualFastRise_.frequencyHz > 0)) return;
+        signal.edgeHz = manualFastRise_.frequencyHz;
+        signal.edgeVolts = manualFastRise_.volts;
+        signal.fiftyOhmSource = true;
+        return;
     case SignalSource::ManualTimeMark:
         if (!(manualTimeMark_.periodSeconds > 0)) return;
         signal.markerPeriod = manualTimeMark_.periodSeconds;
@@ -189,10 +200,10 @@ double SignalPath::seenGain(int input, double frequencyHz) const {
 
 InputSignal SignalPath::at(int input) const {
     InputSignal signal;
-    if (input < 1 || input > 4) return signal;
-    // The switch outputs are cabled to the inputs for good; a route through it wins over a
-    // cable the technician may have left on the same input.
-    if (routed("CH" + std::to_string(input)))
+    if (input < 1 || input > ExtTrigInput) return signal;
+    // The switch outputs are cabled to the inputs for good (the Aux Trig cable to EXT TRIG); a
+    // route through it wins over a cable the technician may have left on the same input.
+    if (routed(input == ExtTrigInput ? "AUXTR" : "CH" + std::to_string(input)))
         for (const auto& [name, source] : RoutedSources())
             if (routed(name)) {
                 signal.source = source;
@@ -205,7 +216,7 @@ InputSignal SignalPath::at(int input) const {
 }
 
 void SignalPath::connect(SignalSource source, int input) {
-    if (input < 1 || input > 4) return;
+    if (input < 1 || input > ExtTrigInput) return;
     if (source == SignalSource::None)
         cables_.erase(input);
     else

@@ -22,6 +22,18 @@ enum class SignalSource {
     ManualGenerator,  // the generator the technician sets by hand
     TimeMark,         // the time-mark generator on the bus
     ManualTimeMark,   // the time-mark generator the technician sets by hand
+    Short,            // a BNC short circuit adapter, or the switch's SHORT connection
+    ManualFastRise,   // the pulse generator's fast-rise output, cabled by the technician
+};
+
+// The scope's EXT TRIG input, counted after its four channels wherever an input is numbered.
+inline constexpr int ExtTrigInput = 5;
+
+// The pulse generator without a bus (PG506): its fast-rise output, a square wave with fast
+// edges; level into 50 ohms.
+struct ManualFastRise {
+    double frequencyHz = 0.0;
+    double volts = 0.0;
 };
 
 // The sine generator without a bus (SG 503, SG 504): its front panel, level into 50 ohms.
@@ -43,8 +55,8 @@ struct ManualCalibrator {
 };
 
 // What reaches one input: the source, its DC level, a sine (peak-to-peak into 50 ohms, after
-// the attenuator and the cable) or a train of time marks (rising edges every period, high for a
-// hundredth of it).
+// the attenuator and the cable), a train of time marks (rising edges every period, high for a
+// hundredth of it) or a fast-edged square wave (its amplitude into 50 ohms).
 struct InputSignal {
     SignalSource source = SignalSource::None;
     double dcVolts = 0.0;
@@ -52,6 +64,8 @@ struct InputSignal {
     double frequencyHz = 0.0;
     double markerVolts = 0.0;
     double markerPeriod = 0.0;
+    double edgeVolts = 0.0;
+    double edgeHz = 0.0;
     // A 50 ohm source: an input without its 50 ohm termination sees twice the level.
     bool fiftyOhmSource = false;
 };
@@ -62,6 +76,10 @@ double CableGain(double frequencyHz);
 
 // The level of a time mark into 50 ohms.
 inline constexpr double MarkerVolts = 1.0;
+// The time-mark generator's fast edge: a 1 kHz square wave of 1 V into 50 ohms, which its
+// variable control changes by its percentage.
+inline constexpr double EdgeVolts = 1.0;
+inline constexpr double EdgeHz = 1000.0;
 
 // One relay of the switch pair: unit 1 or 2 and its code there ("A1", "B2").
 struct RelayRef {
@@ -87,7 +105,8 @@ class SignalPath {
     SignalPath(const SimBus& bus, int calibrator, int switchUnit1, int switchUnit2,
                RouteTable routes);
 
-    // What is at input 1..4 now; an open input gives SignalSource::None and 0 V.
+    // What is at input 1..4, or at ExtTrigInput, now; an open input gives SignalSource::None
+    // and 0 V.
     InputSignal at(int input) const;
 
     // The AC sources on the bus, by address (0 for none); set when the bench is built.
@@ -98,6 +117,7 @@ class SignalPath {
     const ManualCalibrator& manualCalibrator() const { return manual_; }
     ManualGenerator& manualGenerator() { return manualGenerator_; }
     ManualTimeMark& manualTimeMark() { return manualTimeMark_; }
+    ManualFastRise& manualFastRise() { return manualFastRise_; }
 
     // What the technician sees on the scope: the value of its measurement 1, empty when it
     // shows none.
@@ -106,7 +126,7 @@ class SignalPath {
     // (cable, termination and the channel's response).
     double seenGain(int input, double frequencyHz) const;
     bool hasGenerator() const { return generator_ != 0; }
-    // Cables a source to an input; the input's previous cable comes off.
+    // Cables a source to an input (1..4 or ExtTrigInput); the input's previous cable comes off.
     void connect(SignalSource source, int input);
     // Moves the cable (the one on the lowest input, should there be several) to the input.
     void moveTo(int input);
@@ -127,6 +147,7 @@ class SignalPath {
     ManualCalibrator manual_;
     ManualGenerator manualGenerator_;
     ManualTimeMark manualTimeMark_;
+    ManualFastRise manualFastRise_;
     int generator_ = 0, attenuator_ = 0, timeMark_ = 0;
     std::map<int, SignalSource> cables_; // input -> source
 };

@@ -45,6 +45,7 @@ SimScope::SimScope(std::string model, std::string firmware)
     addTimeBaseCommands();
     addErrorLogCommands();
     addSelfCalCommands();
+    addFactoryCommands();
     addWaveformCommands();
     addEventCommands();
     commands_.onUnknown([this](const std::string& header) { unknown_.push_back(header); });
@@ -60,15 +61,26 @@ void SimScope::addCommonCommands() {
     // The answer waits in the bus until pending operations are complete (readyAt), and a
     // bench may make it later still.
     c.add("*OPC?", [this](const Command&) {
+        // A factory step is an operation of its own: the answer waits for its end.
+        if (factory_.step > 0) busyUntil_ = std::max(busyUntil_, factory_.stepEnds);
         if (opcDelaySeconds > 0) busyFor(opcDelaySeconds);
         reply("1");
     });
-    c.add("*RST", {}, [this](const Command&) {
+    // The operation-complete bit of the event status register, set once all that came before
+    // is done.
+    c.add("*OPC", {}, [this](const Command&) {
+        opcPending_ = true;
+        opcAt_ = std::max({now_, busyUntil_, factory_.step > 0 ? factory_.stepEnds : 0.0});
+        catchUp(now_);
+    });
+    c.add("*RST", {}, [this](const Command& cmd) {
+        if (refusedInFactoryMode(cmd)) return;
         settings_ = ScopeSettings{};
         ++resets_;
         busyFor(ResetSeconds);
     });
-    c.add("FACtory", {}, [this](const Command&) {
+    c.add("FACtory", {}, [this](const Command& cmd) {
+        if (refusedInFactoryMode(cmd)) return;
         settings_ = ScopeSettings{};
         int events = status_.eventRegister;
         status_ = ScopeStatus{};
@@ -209,6 +221,7 @@ std::string AcquisitionState(const ScopeSettings& s) {
 
 void SimScope::receive(const std::string& message, double now) {
     now_ = now;
+    catchUp(now);
     const std::string before = AcquisitionState(settings_);
     const bool answered = hasOutput();
     commands_.execute(message);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/CommandSet.h"
+#include "sim/FactorySteps.h"
 #include "sim/NoiseSource.h"
 #include "sim/ScopeAcSettings.h"
 #include "sim/ScopeErrorLog.h"
@@ -134,6 +135,14 @@ class SimScope : public SimInstrument {
     // it ran.
     void setSelfCal(const SelfCalSpec& spec) { selfCal_ = spec; }
     int selfCals() const { return selfCals_; }
+    // The factory calibration (SimScopeFactory.cpp): the steps the bench file makes fail or
+    // hang, whether the scope is in its factory mode, the step it last began (0 before the
+    // first) and why the last failed step failed.
+    void setFactory(const FactorySpec& spec) { factorySpec_ = spec; }
+    bool inFactoryMode() const { return factory_.active; }
+    int factoryStep() const { return factory_.step; }
+    int factoryStepCount() const { return static_cast<int>(factory_.steps.size()); }
+    const std::string& factoryFailure() const { return factory_.failure; }
 
   protected:
     CommandSet& commands() { return commands_; }
@@ -173,6 +182,13 @@ class SimScope : public SimInstrument {
     bool serviceUnlocked();
     void errorLogAnswer(const std::string& header, const std::string& value);
     void addSelfCalCommands();
+    void addFactoryCommands();
+    // Refuses the command when the factory mode forbids it (a reset or a self calibration
+    // would lose the run); true when refused.
+    bool refusedInFactoryMode(const Command& command);
+    // Ends a run whose last step has passed, and sets the operation-complete bit that "*OPC"
+    // asked for once everything before it is done.
+    void catchUp(double now);
     // The waveform transfer (SimScopeWaveform.cpp).
     void addWaveformCommands();
     // Refuses the command whose handler is running.
@@ -210,6 +226,20 @@ class SimScope : public SimInstrument {
     ScopeErrorLog errorLog_;
     SelfCalSpec selfCal_;
     int selfCals_ = 0;
+    double selfCalEnds_ = 0;
+    struct FactoryRun {
+        bool active = false;   // in factory mode
+        bool finished = false; // the last run passed its every step
+        std::vector<FactoryStep> steps;
+        int step = 0;
+        double stepEnds = 0;
+        bool failed = false, stuck = false;
+        std::string failure;
+    };
+    FactorySpec factorySpec_;
+    FactoryRun factory_;
+    bool opcPending_ = false;
+    double opcAt_ = 0;
     ScopeWaveform waveform_;
 };
 

@@ -33,13 +33,15 @@ std::string ReadSelfCalLine(const std::vector<std::string>& settings, SelfCalSpe
 void SimScope::addSelfCalCommands() {
     // The compensation runs for its time and then answers; any signal at an input spoils it,
     // as it does on the real instrument.
-    commands().add("*CAL?", [this](const Command&) {
+    commands().add("*CAL?", [this](const Command& cmd) {
+        if (refusedInFactoryMode(cmd)) return;
         ++selfCals_;
         bool inputsFree = true;
         for (int input = 1; input <= channelCount(); ++input)
             if (signalPath() && signalPath()->at(input).source != SignalSource::None)
                 inputsFree = false;
         busyFor(selfCal_.seconds);
+        selfCalEnds_ = busyUntil_;
         reply(std::to_string(inputsFree ? selfCal_.result : 0));
     });
 }

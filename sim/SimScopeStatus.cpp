@@ -22,6 +22,7 @@ void SimScope::raiseService(uint8_t bit) {
 }
 
 uint8_t SimScope::serialPoll() {
+    catchUp(clockNow());
     const uint8_t byte = static_cast<uint8_t>(summaryBits() | (statusByte_ & ServiceRequestBit));
     statusByte_ = summaryBits();
     return byte;

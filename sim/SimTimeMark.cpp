@@ -14,7 +14,9 @@ SimTimeMark::SimTimeMark(std::string model, std::string identification)
     if (identification_.empty()) identification_ = "ID TEK/" + model + ",V81.2";
     commands_.add("ID?", [this](const Command&) { reply(identification_); });
     commands_.add("INIT", {}, [this](const Command&) { reset(); });
-    commands_.add("MODE", [this](const Command& c) { mode_ = ToUpper(c.argument); });
+    // Markers, the fast edge and the amplitude calibrator are the generator's modes.
+    commands_.add("MODE", {Arg::Keyword({"MKRS", "EDGE", "AMPL"})},
+                  [this](const Command& c) { mode_ = c.word(); });
     commands_.add("U/D", [this](const Command& c) {
         if (auto seconds = ParseQuantity(c.argument, {}); seconds && *seconds > 0)
             markerSeconds_ = *seconds;
@@ -32,11 +34,10 @@ SimTimeMark::SimTimeMark(std::string model, std::string identification)
     commands_.add("TRIG", onOff(triggerOn_));
     commands_.add("OUT", onOff(outputOn_));
     commands_.add("VAR", {}, [this](const Command&) { variable_ = true; });
-    commands_.add("PCT", [this](const Command& c) {
-        if (auto pct = ParseQuantity(c.argument, {}))
-            percent_ = *pct;
-        else
-            c.fail(event::IllegalValue, "a percentage expected");
+    // The variable control reaches 10 % either way, and only once VAR has switched it in.
+    commands_.add("PCT", {Arg::Number(-10, 10)}, [this](const Command& c) {
+        if (!variable_) return c.fail(event::SettingsConflict, "VAR is off");
+        percent_ = c.number();
     });
     commands_.add("MODE?", [this](const Command&) { reply("MODE " + mode_); });
     commands_.onError([this](const CommandError& error) {

@@ -8,7 +8,9 @@
 
 namespace korvane::sim {
 
-// A CG 50xx calibration generator: time marks, fast edges and amplitude calibration. After a
+// A CG 50xx calibration generator: time marks, fast edges and amplitude calibration. In EDGE
+// mode with its output on it gives a 1 kHz square wave with fast edges, its amplitude changed
+// by the percentage of the variable control while VAR is in. After a
 // device clear or a serial poll it needs a pause before it takes a message again; what it
 // receives sooner is lost, so a search that does not wait finds it silent.
 class SimTimeMark : public SimInstrument {

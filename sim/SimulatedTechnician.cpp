@@ -4,6 +4,7 @@
 #include "sim/GeneratorPrompts.h"
 #include "sim/SourceValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <regex>
@@ -24,9 +25,14 @@ constexpr NamedSource CabledSources[] = {
     {"SG 504", SignalSource::ManualGenerator},
     {"Signal Generator", SignalSource::ManualGenerator},
     {"a Time Mark Generator", SignalSource::ManualTimeMark},
+    {"PG506", SignalSource::ManualFastRise},
 };
 // The generators on the bus, by the beginning of their display names.
 constexpr const char* ProgrammableGenerators[] = {"R&S SME", "Fluke 606", "SG 5030"};
+
+std::string InputLabel(int input) {
+    return input == ExtTrigInput ? "EXT TRIG" : "CH " + std::to_string(input);
+}
 
 const char* NameOf(SignalSource source) {
     for (const NamedSource& s : CabledSources)
@@ -38,6 +44,8 @@ const char* NameOf(SignalSource source) {
 SignalSource SourceNamed(const std::string& name) {
     for (const NamedSource& s : CabledSources)
         if (name == s.name) return s.source;
+    // The pulse generator is named with the output and setting it is to give.
+    if (name.rfind("PG506,", 0) == 0) return SignalSource::ManualFastRise;
     for (const char* prefix : ProgrammableGenerators)
         if (name.rfind(prefix, 0) == 0) return SignalSource::Generator;
     return SignalSource::None;
@@ -45,6 +53,33 @@ SignalSource SourceNamed(const std::string& name) {
 
 int ChannelNumber(const std::string& digit) {
     return digit.empty() ? 0 : digit[0] - '0';
+}
+
+// The inputs a prompt names: "CH 2", "EXT TRIG", or every channel ("both channels", "all four
+// channnels" as the adjustment writes it). Empty for none of them.
+std::vector<int> InputsNamed(const std::string& where) {
+    static const std::regex every(R"((both|all four) chann+els)");
+    if (where == "EXT TRIG") return {ExtTrigInput};
+    if (std::regex_match(where, every)) return {1, 2, 3, 4};
+    if (where.size() >= 3 && where.compare(0, 2, "CH") == 0) {
+        const int n = ChannelNumber(Trim(where.substr(2)));
+        if (n >= 1 && n <= 4 && Trim(where.substr(2)).size() == 1) return {n};
+    }
+    return {};
+}
+
+// The fast-rise output as the prompt asks for it: "PG506, -FAST RISE, Full Amplitude and
+// 1 kHz". Full amplitude is a volt into 50 ohms; the minus sign is the falling output.
+std::optional<ManualFastRise> ParseFastRise(const std::string& name) {
+    static const std::regex pattern(
+        R"(PG506, (-|\+)?FAST RISE, Full Amplitude and ([0-9.]+) ?(k?Hz))");
+    std::smatch m;
+    if (!std::regex_match(name, m, pattern)) return std::nullopt;
+    ManualFastRise setting;
+    setting.volts = m[1] == "-" ? -1.0 : 1.0;
+    setting.frequencyHz = std::atof(m[2].str().c_str()) * (m[3] == "kHz" ? 1e3 : 1.0);
+    if (!(setting.frequencyHz > 0)) return std::nullopt;
+    return setting;
 }
 
 } // namespace
@@ -88,6 +123,12 @@ int SimulatedTechnician::ShowMessage(const std::string& prompt, int code,
 bool SimulatedTechnician::follow(const std::string& prompt, const std::string& title) {
     if (!bench_) return false;
     static const std::regex connect(R"(\b[Cc]onnect the (.+?) to CH ?([1-4])\.)");
+    // The adjustment's connections: to one channel alone, to every channel, to EXT TRIG, the
+    // generator always without its 50 ohm terminator.
+    static const std::regex connectTo(
+        R"(\b[Cc]onnect the (.+?) to (CH ?[1-4]|both chann+els|all four chann+els|EXT TRIG)( only)?( \(no 50 Ohm terminator\))?\.)");
+    static const std::regex shortTo(
+        R"(\b[Cc]onnect an? (?:BNC )?short ?circuit adapter to (both chann+els|all four chann+els|EXT TRIG)\.)");
     static const std::regex move(R"(Move the (.+?) to CH ?([1-4])\.)");
     static const std::regex markers(R"(Set it to ?([0-9.]+) ms\.)");
     std::smatch m;
@@ -104,6 +145,22 @@ bool SimulatedTechnician::follow(const std::string& prompt, const std::string& t
         return setGenerator(prompt);
     if (std::optional<Correction> correction = ParseCorrectionPrompt(prompt))
         return correct(*correction);
+    if (std::regex_search(prompt, m, shortTo)) {
+        for (int input : InputsNamed(m[1])) {
+            bench_->connect(SignalSource::Short, input);
+            actions_.push_back(InputLabel(input) + " <- short");
+        }
+        return true;
+    }
+    // A plain "to CH n." is the verification tests' connection, handled below.
+    if (std::regex_search(prompt, m, connectTo) &&
+        (m[2].str().rfind("CH", 0) != 0 || m[3].matched || m[4].matched))
+        return connectAll(m[1], InputsNamed(m[2]), m[3].matched);
+    if (prompt.find("channels together using short BNC cables and BNC-T's") != std::string::npos) {
+        // What comes to one input now reaches every channel: the next prompts name them all.
+        actions_.push_back("channels joined by BNC-T's");
+        return true;
+    }
     if (std::regex_search(prompt, m, connect)) {
         const SignalSource source = SourceNamed(m[1]);
         if (source == SignalSource::None) return false;
@@ -129,12 +186,37 @@ bool SimulatedTechnician::follow(const std::string& prompt, const std::string& t
         return true;
     }
     if (prompt.find("Disconnect all input signals.") != std::string::npos ||
-        prompt.find("Remove all input signals.") != std::string::npos) {
+        prompt.find("Remove all input signals.") != std::string::npos ||
+        prompt.find("Remove signals to all channels") != std::string::npos) {
         bench_->disconnectAll();
         actions_.push_back("all inputs open");
         return true;
     }
     return false;
+}
+
+bool SimulatedTechnician::connectAll(const std::string& name, const std::vector<int>& inputs,
+                                     bool only) {
+    const SignalSource source = SourceNamed(name);
+    if (source == SignalSource::None || inputs.empty()) return false;
+    if (source == SignalSource::ManualFastRise) {
+        std::optional<ManualFastRise> setting = ParseFastRise(name);
+        if (!setting) return false;
+        bench_->manualFastRise() = *setting;
+        actions_.push_back("PG506 = " + FormatValue(setting->volts) + " V, " +
+                           FormatValue(setting->frequencyHz) + " Hz");
+    }
+    // One cable per source, teed to the inputs it is to reach; "only" takes the others off.
+    for (int n = 1; n <= ExtTrigInput; ++n) {
+        const bool named = std::find(inputs.begin(), inputs.end(), n) != inputs.end();
+        if (!named && (bench_->cabledTo(n) == source || (only && n != ExtTrigInput)))
+            bench_->connect(SignalSource::None, n);
+    }
+    for (int input : inputs) {
+        bench_->connect(source, input);
+        actions_.push_back(InputLabel(input) + " <- " + name);
+    }
+    return true;
 }
 
 int SimulatedTechnician::cabledInput(SignalSource source) const {

@@ -38,6 +38,9 @@ class SimulatedTechnician : public Operator {
   private:
     bool setGenerator(const std::string& prompt);
     bool correct(const Correction& correction);
+    // Cables the source named in a prompt to the inputs; with only, the other channels are
+    // left open.
+    bool connectAll(const std::string& name, const std::vector<int>& inputs, bool only);
     int cabledInput(SignalSource source) const;
 
     Operator& person_;
