@@ -57,11 +57,14 @@ void ApplySource(Bench& bench, const WorkingValues& values) {
 // A scope that never says whether a step passed is no adjusted scope; the operator learns why
 // the sequence is given up before the warning that follows.
 void ReportNoAnswer(Bench& bench, int step, const std::string& lastAnswer) {
-    bench.op.ShowMessage("Cal step" + Str(step) + " gave no result within" +
-                             Str(static_cast<int>(PollSeconds)) +
-                             " seconds: the scope answered neither PASS nor FAIL (last answer \"" +
-                             lastAnswer + "\").",
-                         mb::OK + mb::Exclamation, adjust_text::Title);
+    const std::string reason =
+        lastAnswer.empty()
+            ? " gave no result: the scope has stopped answering."
+            : " gave no result within" + Str(static_cast<int>(PollSeconds)) +
+                  " seconds: the scope answered neither PASS nor FAIL (last answer \"" +
+                  lastAnswer + "\").";
+    bench.op.ShowMessage("Cal step" + Str(step) + reason, mb::OK + mb::Exclamation,
+                         adjust_text::Title);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "AdjustBench.h"
 #include "adjust/FactoryStep.h"
+#include "core/NumberText.h"
 #include "pv/BenchHands.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,49 @@ TEST(AdjustRun, AStepThatNeverEndsIsGivenUp) {
                            "neither PASS nor FAIL (last answer \"5,\"RUNNING\"\")."));
     EXPECT_TRUE(b.prompted(Failed));
     EXPECT_EQ(b.scopeWrites("CAL:FAC:ABORT"), 1);
+    EXPECT_EQ(b.f.state.TestStatus[0], -1);
+    EXPECT_NO_SIM_ERRORS(b);
+}
+
+// A scope that falls silent in a step: each poll's failed read is shown, and after a few the
+// run is given up rather than asking the operator for ever.
+TEST(AdjustRun, AScopeThatStopsAnsweringIsGivenUpAfterAFewPolls) {
+    // From about step 5 on, timed by a run without the fault (the bench is noiseless).
+    double silentFrom = 0;
+    {
+        AdjustBench whole("3054B", -1);
+        whole.run();
+        silentFrom = whole.timesOf("CAL:FAC:CONTINUE").at(4) + 0.05;
+    }
+    AdjustBench b("3054B", -1);
+    // The scope goes silent once the bench clock passes that time.
+    class Silencing : public Clock {
+      public:
+        Silencing(Clock& inner, sim::SimScope& scope, double at)
+            : inner_(inner), scope_(scope), at_(at) {}
+        double now() const override { return inner_.now(); }
+        void sleepFor(double seconds) override {
+            inner_.sleepFor(seconds);
+            if (inner_.now() >= at_) scope_.silent = true;
+        }
+
+      private:
+        Clock& inner_;
+        sim::SimScope& scope_;
+        double at_;
+    } clock(b.f.clock, b.scope(), silentFrom);
+    Bench bench{b.f.state, *b.f.trace, clock, *b.technician};
+    Adjust(bench, b.view);
+    // Given up in the step that was running, after three failed reads.
+    const auto continues = b.timesOf("CAL:FAC:CONTINUE");
+    const auto polls = b.timesOf("CAL:FAC:STEP?");
+    ASSERT_GE(continues.size(), 5u);
+    EXPECT_EQ(
+        std::count_if(polls.begin(), polls.end(), [&](double t) { return t > continues.back(); }),
+        SilentPolls);
+    EXPECT_TRUE(b.prompted("Cal step" + Str(static_cast<int>(continues.size())) +
+                           " gave no result: the scope has stopped answering."));
+    EXPECT_TRUE(b.prompted(Failed));
     EXPECT_EQ(b.f.state.TestStatus[0], -1);
     EXPECT_NO_SIM_ERRORS(b);
 }
