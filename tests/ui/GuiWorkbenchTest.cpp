@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -279,4 +280,52 @@ TEST(GuiWorkbench, ShutdownShowsItsNoticeFirstAndLocksEveryCommand) {
     EXPECT_FALSE(form.display()->toPlainText().contains("Offset at Zero"));
     for (const QString& title : answerer.titles)
         EXPECT_FALSE(title.contains("Offset at Zero")) << title.toStdString();
+}
+
+// The Adjust command runs on the bench thread with its progress window beside the main window,
+// which stays live: Exit Test stops the adjustment, which the scope is then told to abort.
+TEST(GuiWorkbench, AdjustShowsItsProgressAndExitTestAbortsIt) {
+    korvane::testing::GuiApp();
+    QTemporaryDir dir;
+    qputenv("AppData", dir.path().toUtf8());
+    CommandLine line;
+    line.bus = "sim:" + WriteBench(dir, "scope address=1 model=3012\nnoise off\n");
+    GuiWorkbench workbench(line);
+    auto clock = std::make_unique<HoldingClock>();
+    HoldingClock* held = clock.get();
+    std::string error;
+    ASSERT_TRUE(workbench.open(error, std::move(clock))) << error;
+    BoxAnswerer answerer;
+    bool ready = false;
+    QObject::connect(&workbench, &GuiWorkbench::ready, [&] { ready = true; });
+    workbench.start(true);
+    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+
+    held->hold(true);
+    workbench.form().item("Adj")->trigger();
+    QWidget* progress = nullptr;
+    // Let the bench on, one wait at a time, until a step is under way.
+    ASSERT_TRUE(PumpUntil([&] {
+        progress = workbench.form().findChild<QWidget*>("AdjProgress");
+        if (progress && progress->isVisible() && held->someoneWaiting() &&
+            progress->findChild<QLabel*>("TestText")->text().startsWith("Cal step"))
+            return true;
+        if (held->someoneWaiting()) {
+            held->hold(false);
+            held->hold(true);
+        }
+        return false;
+    }));
+    EXPECT_EQ(progress->findChild<QProgressBar*>("ProgressBar")->maximum(), 54);
+    auto* exitTest = workbench.form().findChild<QPushButton*>("ExitTestButton");
+    ASSERT_TRUE(exitTest->isEnabled());
+    exitTest->click();
+    held->hold(false);
+    ASSERT_TRUE(PumpUntil([&] { return workbench.idle(); }));
+    EXPECT_TRUE(PumpUntil([&] { return !workbench.form().findChild<QWidget*>("AdjProgress"); }));
+    bool aborted = false;
+    for (const QString& prompt : answerer.prompts)
+        aborted = aborted || prompt.startsWith("Cal sequence ABORTED.");
+    EXPECT_TRUE(aborted);
+    EXPECT_TRUE(workbench.form().item("P")->isEnabled());
 }
