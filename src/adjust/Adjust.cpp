@@ -102,9 +102,8 @@ void Adjust(Bench& bench, MainView& view) {
     WorkingValues values;
     bool failed = false;
     bool factoryMode = false; // "CAL:FAC" sent: the constants are being replaced
-    int reached = 0;
+    bool completed = false;   // every step passed
     for (int i = 1; i <= steps; ++i) {
-        reached = i;
         SetUp(bench, table[static_cast<size_t>(i)], values);
         if (i == 1 && !s.StopRequested) {
             progress->Show();
@@ -132,19 +131,23 @@ void Adjust(Bench& bench, MainView& view) {
             failed = true;
             break;
         }
+        completed = i == steps;
     }
+    // A stop that came during the last step found nothing left to stop: the scope has its new
+    // constants and has left factory mode.
+    if (completed) s.StopRequested = false;
 
     progress.reset();
     ResetAll(bench);
     // Once in factory mode the scope must be told to leave it, even when the stop came in the
     // first step: its constants are no longer the old ones.
-    if ((failed || s.StopRequested) && (reached >= 2 || factoryMode)) {
+    if ((failed || s.StopRequested) && factoryMode) {
         SendCommand(bench, scope, "CAL:FAC:ABORT");
         WarnPrompt(bench,
                    std::string(failed ? adjust_text::Failed : adjust_text::Aborted) +
                        adjust_text::InvalidStatus,
                    mb::OK);
-    } else if (!failed && !s.StopRequested && reached > 1) {
+    } else if (completed) {
         TestPrompt(bench, adjust_text::Done, mb::YesNo);
         if (s.StopRequested) {
             // Declining the self calibration does not undo a finished adjustment.

@@ -220,3 +220,32 @@ TEST(AdjustRun, DecliningTheSelfCalibrationKeepsTheAdjustment) {
     EXPECT_EQ(b.f.op.boxes.back().prompt, "Test Passed.              ");
     EXPECT_NO_SIM_ERRORS(b);
 }
+
+// Exit Test is looked at after each step's set-up: pressed in a step, the next one is not run
+// and the scope is told to abort; pressed in the last step, there is nothing left to stop.
+TEST(AdjustRun, ExitTestAbortsUnlessTheLastStepIsRunning) {
+    std::vector<double> continues;
+    {
+        AdjustBench whole("3012", -1);
+        whole.run();
+        continues = whole.timesOf("CAL:FAC:CONTINUE");
+        ASSERT_EQ(continues.size(), 54u);
+    }
+    struct Case {
+        size_t pressedIn; // step
+        int continues;
+        bool aborted;
+    } cases[] = {{20, 20, true}, {54, 54, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pressedIn);
+        AdjustBench b("3012", -1);
+        b.exitClock.pressAt(continues[c.pressedIn - 1] + 0.05);
+        b.run();
+        EXPECT_EQ(b.scopeWrites("CAL:FAC:CONTINUE"), c.continues);
+        EXPECT_EQ(b.scopeWrites("CAL:FAC:ABORT"), c.aborted ? 1 : 0);
+        EXPECT_EQ(b.prompted(Aborted), c.aborted);
+        EXPECT_EQ(b.prompted(SelfCalOffer), !c.aborted);
+        EXPECT_EQ(b.f.state.TestStatus[0], c.aborted ? 0 : 1);
+        EXPECT_NO_SIM_ERRORS(b);
+    }
+}
