@@ -80,6 +80,8 @@ void SimScope::addFactoryCommands() {
         if (run.step > 0 && (run.stuck || now() < run.stepEnds))
             return cmd.fail(event::ExecutionError, "step " + step + " still running");
         if (run.failed) return cmd.fail(event::ExecutionError, "step " + step + " failed");
+        if (run.step >= static_cast<int>(run.steps.size()))
+            return cmd.fail(event::ExecutionError, "no step after " + step);
         const FactoryStep& next = run.steps[static_cast<size_t>(run.step)];
         ++run.step;
         run.stepEnds = std::max(now(), readyAt()) + next.seconds;

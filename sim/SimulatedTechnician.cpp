@@ -166,7 +166,7 @@ bool SimulatedTechnician::follow(const std::string& prompt, const std::string& t
         if (source == SignalSource::None) return false;
         const int input = ChannelNumber(m[2]);
         // One cable per source: connecting it elsewhere takes it off where it was.
-        for (int n = 1; n <= 4; ++n)
+        for (int n = 1; n <= ExtTrigInput; ++n)
             if (n != input && bench_->cabledTo(n) == source) bench_->connect(SignalSource::None, n);
         bench_->connect(source, input);
         actions_.push_back("CH " + m[2].str() + " <- " + m[1].str());

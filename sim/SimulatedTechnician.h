@@ -15,8 +15,9 @@ namespace korvane::sim {
 // answer is affirmative, does what the box asked of the bench: sets the manual calibrator or
 // generator (to a level "as seen on the scope" by looking at it), turns the generator up or
 // down until the scope's readout shows what an out-of-limit prompt asks, sets the manual
-// time-mark generator, cables a source to an input, moves the signal to another input, takes
-// every cable off.
+// time-mark generator, cables a source to an input (one channel, every channel through BNC-T's,
+// or EXT TRIG), puts BNC shorts on them, sets the pulse generator's fast rise, moves the signal
+// to another input, takes every cable off.
 // So a bench without programmable sources runs end to end. A Cancel or No changes nothing.
 class SimulatedTechnician : public Operator {
   public:

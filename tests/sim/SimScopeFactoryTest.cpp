@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 using namespace korvane;
 using namespace korvane::sim;
@@ -223,4 +224,242 @@ TEST(SimScopeFactory, EveryStepPassesWithTheRightSignals) {
         EXPECT_LT(run.f.clock.now() - start, 60 * 60);
         EXPECT_NO_SIM_ERRORS(run);
     }
+}
+
+// A wrong or missing source fails the step that needs it, and only that one: the steps
+// before it pass with the right signals.
+TEST(SimScopeFactory, AWrongOrMissingSignalFailsItsStep) {
+    using Wrong = std::function<void(FactoryRun&)>;
+    struct Case {
+        const char* fault;
+        int step;
+        Wrong wrong;
+        const char* why; // part of the scope's reason
+    } cases[] = {
+        {"the next step's level", 3,
+         [](FactoryRun& r) {
+             r.apply({Signal::Level, -12.15});
+         },
+         "CH1 has -1.21500E+01 V"},
+        {"the level without its sign", 18,
+         [](FactoryRun& r) {
+             r.apply({Signal::Level, 1.5});
+         },
+         "not -1.50000E+00 V"},
+        {"a calibrator at 0 V for the short", 17, [](FactoryRun& r) { ResetCalibrator(r.bench); },
+         "CH1 is not shorted"},
+        {"the generator on the wrong channel", 46,
+         [](FactoryRun& r) {
+             r.apply({Signal::Sine, 0.4, 80, 1});
+         },
+         "CH2 has no"},
+        {"the generator at half the level", 45,
+         [](FactoryRun& r) {
+             r.apply({Signal::Sine, 0.2, 80, 1});
+         },
+         "CH1 has no"},
+        {"the generator at 50 kHz", 48,
+         [](FactoryRun& r) {
+             r.apply({Signal::Sine, 0.2, 0.05, 0});
+         },
+         "5.50000E+04 Hz"},
+        {"the level on the channels, not at EXT TRIG", 49,
+         [](FactoryRun& r) {
+             r.apply({Signal::Level, -5});
+         },
+         "EXT TRIG has"},
+        {"the wrong EXT TRIG level", 49,
+         [](FactoryRun& r) {
+             r.apply({Signal::ExtLevel, 5});
+         },
+         "not -5.00000E+00 V"},
+        {"no short at EXT TRIG", 51, [](FactoryRun& r) { ResetCalibrator(r.bench); },
+         "EXT TRIG is not shorted"},
+        {"the generator in its reset state for the edge", 54,
+         [](FactoryRun& r) {
+             SendCommand(r.bench, r.f.state.CGDev, "INIT");
+             SetSwitch(r.bench, "CH1,CH2,CG");
+         },
+         "no fast edge"},
+        {"the edge with the output off", 54,
+         [](FactoryRun& r) {
+             SendCommand(r.bench, r.f.state.CGDev, "MODE EDGE;VAR;PCT -9.9");
+             SetSwitch(r.bench, "CH1,CH2,CG");
+         },
+         "no fast edge"},
+        {"time marks for the edge", 54,
+         [](FactoryRun& r) {
+             SendCommand(r.bench, r.f.state.CGDev, "MODE MKRS;U/D 1E-3;OUT ON");
+             SetSwitch(r.bench, "CH1,CH2,CG");
+         },
+         "no fast edge"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        FactoryRun run("3012B", true);
+        run.apply({Signal::Short});
+        run.enter();
+        ASSERT_TRUE(run.runRight(1, c.step - 1));
+        c.wrong(run);
+        EXPECT_EQ(run.runStep(), std::to_string(c.step) + ",\"FAIL\"");
+        EXPECT_NE(run.scope->factoryFailure().find(c.why), std::string::npos)
+            << run.scope->factoryFailure();
+        // The scope stays in its mode until the run is aborted.
+        EXPECT_TRUE(run.scope->inFactoryMode());
+        run.send("CAL:FAC:ABORT");
+        EXPECT_FALSE(run.scope->inFactoryMode());
+        EXPECT_NO_SIM_ERRORS(run);
+    }
+}
+
+TEST(SimScopeFactory, AManualRunFailsWithoutTheShortTheTechnicianWasNotAskedFor) {
+    FactoryRun run("3032", false);
+    run.apply({Signal::Short});
+    run.enter();
+    ASSERT_TRUE(run.runRight(1, 16));
+    ResetCalibrator(run.bench); // the calibrator at 0 V, still cabled
+    EXPECT_EQ(run.runStep(), "17,\"FAIL\"");
+    EXPECT_EQ(run.scope->factoryFailure(), "CH1 is not shorted");
+    run.send("CAL:FAC:ABORT");
+    EXPECT_NO_SIM_ERRORS(run);
+}
+
+// While a step runs its state says so; "*OPC?" and "*OPC" report it complete only at its end.
+TEST(SimScopeFactory, AStepRunsInVirtualTimeAndReportsItsState) {
+    FactoryRun run("3012B", true);
+    run.apply({Signal::Short});
+    const double before = run.f.clock.now();
+    run.enter();
+    EXPECT_NEAR(run.f.clock.now() - before, 3, 0.5) << "entering the mode takes seconds";
+    EXPECT_EQ(run.query("CAL:FAC:STEP?"), "0,\"IDLE\"");
+
+    run.send("CAL:FAC:CONTINUE");
+    run.send("*OPC");
+    EXPECT_EQ(run.query("CAL:FAC:STEP?"), "1,\"RUNNING\"");
+    EXPECT_EQ(run.query("*ESR?"), "0");
+    double start = run.f.clock.now();
+    WaitOpc(run.bench, OpcLimit);
+    const double first = run.f.clock.now() - start;
+    EXPECT_GT(first, 2);
+    EXPECT_LT(first, 30);
+    EXPECT_EQ(run.query("*ESR?"), "1"); // the operation-complete bit
+    EXPECT_EQ(run.query("CAL:FAC:STEP?"), "1,\"PASS\"");
+
+    // The offset trim of every channel at every scale takes its minutes, within the time
+    // limit the adjustment waits for one step.
+    ASSERT_TRUE(run.runRight(2, 41));
+    run.apply({Signal::Short});
+    run.send("CAL:FAC:CONTINUE");
+    EXPECT_EQ(run.query("CAL:FAC:STEP?"), "42,\"RUNNING\"");
+    start = run.f.clock.now();
+    WaitOpc(run.bench, OpcLimit);
+    EXPECT_GT(run.f.clock.now() - start, 4 * 60);
+    EXPECT_LT(run.f.clock.now() - start, 1000);
+    EXPECT_EQ(run.query("CAL:FAC:STEP?"), "42,\"PASS\"");
+    EXPECT_NO_SIM_ERRORS(run);
+}
+
+// The bench file forces a failure whatever is connected, or a step whose state never leaves
+// RUNNING although "*OPC?" completes.
+TEST(SimScopeFactory, TheBenchFileFailsOrHangsAStep) {
+    FactoryRun failing("3054B", true, "factory fail=10\n");
+    failing.apply({Signal::Short});
+    failing.enter();
+    ASSERT_TRUE(failing.runRight(1, 9));
+    failing.apply({Signal::Level, 4.05});
+    EXPECT_EQ(failing.runStep(), "10,\"FAIL\"");
+    EXPECT_EQ(failing.scope->factoryFailure(), "forced by the bench");
+    failing.send("CAL:FAC:ABORT");
+    EXPECT_NO_SIM_ERRORS(failing);
+
+    FactoryRun stuck("3012B", true, "factory stuck=3\n");
+    stuck.apply({Signal::Short});
+    stuck.enter();
+    ASSERT_TRUE(stuck.runRight(1, 2));
+    stuck.apply({Signal::Level, -14.85});
+    EXPECT_EQ(stuck.runStep(), "3,\"RUNNING\"");
+    stuck.f.clock.advance(3600);
+    EXPECT_EQ(stuck.query("CAL:FAC:STEP?"), "3,\"RUNNING\"");
+    stuck.send("CAL:FAC:ABORT");
+    EXPECT_FALSE(stuck.scope->inFactoryMode());
+    EXPECT_NO_SIM_ERRORS(stuck);
+}
+
+// What the mode does not allow is refused with an execution error (and the trace's sim-error
+// line), and changes nothing.
+TEST(SimScopeFactory, RefusesWhatItsStateDoesNotAllow) {
+    struct Case {
+        const char* state;
+        const char* command;
+    } cases[] = {
+        {"idle", "CAL:FAC:CONTINUE"},
+        {"idle", "CAL:FAC:ABORT"},
+        {"idle", "CAL:FAC:STEP?"},
+        {"self calibration", "CAL:FAC"},
+        {"factory", "CAL:FAC"},
+        {"factory", "*RST"},
+        {"factory", "FAC"},
+        {"factory", "*CAL?"},
+        {"running", "CAL:FAC:CONTINUE"},
+        {"failed", "CAL:FAC:CONTINUE"},
+        {"aborted", "CAL:FAC:STEP?"},
+        {"aborted", "CAL:FAC:CONTINUE"},
+        {"done", "CAL:FAC:CONTINUE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + ": " + c.command);
+        FactoryRun run("3054", true, std::string(c.state) == "failed" ? "factory fail=1\n" : "");
+        const std::string state = c.state;
+        run.apply({Signal::Short});
+        if (state == "self calibration") {
+            run.scope->receive("*CAL?", run.f.clock.now());
+            run.scope->popOutput(); // its answer is not what this looks at
+        }
+        if (state != "idle" && state != "self calibration") run.enter();
+        if (state == "running") run.send("CAL:FAC:CONTINUE");
+        if (state == "failed") EXPECT_EQ(run.runStep(), "1,\"FAIL\"");
+        if (state == "aborted") run.send("CAL:FAC:ABORT");
+        if (state == "done") ASSERT_TRUE(run.runRight(1, 51));
+        const bool wasInMode = run.scope->inFactoryMode();
+        const int step = run.scope->factoryStep();
+        const size_t before = run.scope->commandErrors().size();
+        run.scope->receive(c.command, run.f.clock.now());
+        ASSERT_EQ(run.scope->commandErrors().size(), before + 1);
+        EXPECT_EQ(run.scope->commandErrors().back().code, event::ExecutionError);
+        EXPECT_FALSE(run.scope->hasOutput());
+        EXPECT_EQ(run.scope->inFactoryMode(), wasInMode);
+        EXPECT_EQ(run.scope->factoryStep(), step);
+    }
+}
+
+TEST(SimScopeFactory, BenchFileLinesAreChecked) {
+    struct Case {
+        const char* line;
+        const char* error; // empty: taken
+    } cases[] = {
+        {"factory fail=10", ""},
+        {"factory stuck=3 fail=56", ""},
+        {"factory", "factory needs fail=STEP or stuck=STEP"},
+        {"factory fail=0", "step number from 1 to 56"},
+        {"factory fail=57", "step number from 1 to 56"},
+        {"factory stuck=2.5", "step number from 1 to 56"},
+        {"factory fail=ten", "step number from 1 to 56"},
+        {"factory fail", "expected key=value"},
+        {"factory wobble=3", "unknown factory setting 'wobble'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto bench = ParseBenchDescription(c.line, error);
+        if (!*c.error) {
+            EXPECT_TRUE(bench) << c.line << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(bench) << c.line;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.line << ": " << error;
+    }
+    std::string error;
+    auto twoLines = ParseBenchDescription("factory fail=10\nfactory fail=20 stuck=30\n", error);
+    ASSERT_TRUE(twoLines) << error;
+    EXPECT_EQ(twoLines->factory.failSteps, (std::set<int>{10, 20}));
+    EXPECT_EQ(twoLines->factory.stuckSteps, (std::set<int>{30}));
 }

@@ -80,3 +80,51 @@ TEST(SimulatedTechnician, DoesWhatAnAffirmativeAnswerAgreesTo) {
     EXPECT_EQ(path.cabledTo(1), SignalSource::None);
     EXPECT_EQ(f.op.boxes.size(), 7u);
 }
+
+// The adjustment's connection prompts, manual mode: every channel through BNC-T's, one
+// channel alone, EXT TRIG, the shorts and the pulse generator's fast edge.
+TEST(SimulatedTechnician, FollowsTheAdjustmentsConnections) {
+    korvane::testing::SimBenchFixture f("scope address=1 model=3054B\nnoise off\n");
+    SimulatedTechnician hands(f.op, SignalPathOf(*f.bus));
+    SignalPath& path = *SignalPathOf(*f.bus);
+    using S = SignalSource;
+    constexpr S N = S::None, Cal = S::ManualCalibrator, Gen = S::ManualGenerator, Sh = S::Short,
+                Edge = S::ManualFastRise;
+    struct Case {
+        const char* prompt;
+        S inputs[5]; // CH1..CH4, EXT TRIG afterwards
+    } cases[] = {
+        {"Connect all four channels together using short BNC cables and BNC-T's so that one "
+         "input will go to all four channels..",
+         {N, N, N, N, N}},
+        {"Connect a BNC short circuit adapter to all four channels.", {Sh, Sh, Sh, Sh, N}},
+        {"Connect the Calibrator to all four channnels.", {Cal, Cal, Cal, Cal, N}},
+        {"Connect the Signal Generator to CH2 only (no 50 Ohm terminator).", {N, Gen, N, N, N}},
+        {"Connect the Signal Generator to CH 3 only (no 50 Ohm terminator).", {N, N, Gen, N, N}},
+        {"Connect a BNC short circuit adapter to both channels.", {Sh, Sh, Sh, Sh, N}},
+        {"Connect the Signal Generator to both channels (no 50 Ohm terminator).",
+         {Gen, Gen, Gen, Gen, N}},
+        {"Connect the Calibrator to EXT TRIG.", {Gen, Gen, Gen, Gen, Cal}},
+        {"Connect a shortcircuit adapter to EXT TRIG.", {Gen, Gen, Gen, Gen, Sh}},
+        {"Connect the Signal Generator to CH1 (no 50 Ohm terminator).", {Gen, N, N, N, Sh}},
+        {"Connect the PG506, -FAST RISE, Full Amplitude and 1 kHz to all four channels.",
+         {Edge, Edge, Edge, Edge, Sh}},
+        {"Adjustment sequence done.\n\nRemove signals to all channels\n\nDo you wish to perform a "
+         "Self Cal (SPC) ?",
+         {N, N, N, N, N}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(hands.follow(c.prompt, "Adjust")) << c.prompt;
+        for (int input = 1; input <= ExtTrigInput; ++input)
+            EXPECT_EQ(path.cabledTo(input), c.inputs[input - 1]) << c.prompt << " input " << input;
+        if (c.inputs[0] == Edge) {
+            EXPECT_EQ(path.at(4).edgeHz, 1000);
+            EXPECT_EQ(path.at(4).edgeVolts, -1);
+        }
+    }
+    // The automatic mode's reminder asks nothing of the hands: the switch's cables stay.
+    EXPECT_FALSE(hands.follow("Make sure all four channels are connected to the System as "
+                              "instructed when the program started.",
+                              "Adjust"));
+    EXPECT_FALSE(hands.follow("Connect the PG506, FAST, loud to both channels.", "Adjust"));
+}

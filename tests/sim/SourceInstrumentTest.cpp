@@ -239,6 +239,12 @@ TEST(SourceInstruments, RefuseWhatTheRealOnesRefuse) {
         {"switch address=5", "CLOSE A1,Q1", 224},
         {"switch address=5", "INIT 1", 108},
         {"timemark address=5", "TRIG SOMETIMES", 224},
+        {"timemark address=5", "INIT;MODE EDGE;VAR;PCT -9.9;OUT ON", 0},
+        {"timemark address=5", "MODE FAST", 224},
+        {"timemark address=5", "MODE", 109},
+        {"timemark address=5", "PCT -9.9", 221}, // the variable control is not in
+        {"timemark address=5", "VAR;PCT -12", 222},
+        {"timemark address=5", "VAR 1", 108},
     };
     for (const Case& c : cases) {
         korvane::testing::SimBenchFixture f(c.bench);
