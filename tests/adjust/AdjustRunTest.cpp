@@ -88,6 +88,20 @@ TEST(AdjustRun, StepTextsOfTheSineAndTheSquareWave) {
     EXPECT_EQ(steps[41].second,
               "Cal step 42 of 54 now running ...\n 0 V DC .\nWill take about 5 minutes.");
     EXPECT_EQ(steps[42].second, "Cal step 43 of 54 now running ...\n 0 V DC .");
+    // The operation waits: 30 s for entering factory mode, 1000 s for each step.
+    std::vector<std::string> waits; // the first time limit set after each command
+    std::string after;
+    for (const TraceCall& c : TraceCalls(b.f, b.mark)) {
+        if (c.address != "1") continue;
+        if (c.call == "ibwrt")
+            after = c.data == "CAL:FAC" || c.data == "CAL:FAC:CONTINUE" ? c.data : "";
+        if (c.call == "ibtmo" && !after.empty()) {
+            if (waits.empty() || waits.back() != after + " " + c.data)
+                waits.push_back(after + " " + c.data);
+            after.clear();
+        }
+    }
+    EXPECT_EQ(waits, (std::vector<std::string>{"CAL:FAC 14", "CAL:FAC:CONTINUE 17"}));
     // The fast edge comes from the time-mark generator in its edge mode (between the resets of
     // the start and the end).
     EXPECT_EQ(b.writes(11),
