@@ -49,7 +49,9 @@ TEST(SampleRateDelay, TheEdgeOffsetIsJudgedAgainstTwoMicroseconds) {
         ASSERT_EQ(lines.size(), 5u);
         EXPECT_EQ(lines[1], "Sample Rate & Delay Time - Test T/B / 1 of 1");
         EXPECT_EQ(lines[2], Heading);
-        if (std::string(c.timebase) != "0") EXPECT_EQ(lines[4], Dotted(c.line));
+        if (std::string(c.timebase) != "0") {
+            EXPECT_EQ(lines[4], Dotted(c.line));
+        }
         EXPECT_EQ(b.f.state.TestStatus[5], c.status);
         EXPECT_NO_SIM_ERRORS(b);
     }

@@ -417,9 +417,13 @@ TEST(SimScopeFactory, RefusesWhatItsStateDoesNotAllow) {
         }
         if (state != "idle" && state != "self calibration") run.enter();
         if (state == "running") run.send("CAL:FAC:CONTINUE");
-        if (state == "failed") EXPECT_EQ(run.runStep(), "1,\"FAIL\"");
+        if (state == "failed") {
+            EXPECT_EQ(run.runStep(), "1,\"FAIL\"");
+        }
         if (state == "aborted") run.send("CAL:FAC:ABORT");
-        if (state == "done") ASSERT_TRUE(run.runRight(1, 51));
+        if (state == "done") {
+            ASSERT_TRUE(run.runRight(1, 51));
+        }
         const bool wasInMode = run.scope->inFactoryMode();
         const int step = run.scope->factoryStep();
         const size_t before = run.scope->commandErrors().size();
