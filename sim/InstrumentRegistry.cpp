@@ -85,9 +85,13 @@ const std::map<std::string, Kind>& Kinds() {
     static const std::map<std::string, Kind> kinds = {
         {"scope",
          {[](const InstrumentSpec& s) {
-              return s.option("model").empty() && s.option("id").empty()
-                         ? std::string("scope needs model=")
-                         : std::string();
+              if (s.option("model").empty() && s.option("id").empty())
+                  return std::string("scope needs model=");
+              if (s.options.count("nonumacq") && !s.option("nonumacq").empty())
+                  return std::string("nonumacq takes no value");
+              if (s.options.count("acquisitions") && s.option("acquisitions") != "never")
+                  return std::string("acquisitions takes never");
+              return std::string();
           },
           [](const InstrumentSpec& s,
              const BenchDescription& bench) -> std::unique_ptr<SimInstrument> {
@@ -100,6 +104,8 @@ const std::map<std::string, Kind>& Kinds() {
               scope->setChannelFaults(ChannelFaultsOf(bench.faults));
               scope->setTimeBaseError(TimeBaseErrorOf(bench.faults));
               scope->setSelfCal(bench.selfCal);
+              scope->setLacksAcquisitionCount(s.options.count("nonumacq") != 0);
+              scope->setAcquisitionsNeverComplete(s.option("acquisitions") == "never");
               return scope;
           }}},
         {"silent",

@@ -144,6 +144,8 @@ int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
         err << "korvane: add --bus sim to run on the simulated bench\n";
         return batch_exit::Ended;
     }
+    if (session->state().Settle.mode == SettleMode::Scope)
+        err << "korvane: settle: scope (after a setting the tests wait for the scope's report)\n";
     const int status = RunProcedure(line, *session, err);
     // A run whose evidence was lost is no run to rely on, whatever the tests said.
     if (std::string problem = session->traceProblem(); !problem.empty()) {

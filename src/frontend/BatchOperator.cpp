@@ -110,4 +110,8 @@ void BatchOperator::Display(const std::string& line) {
     out_ << Cp1252ToUtf8(line) << '\n' << std::flush;
 }
 
+void BatchOperator::Note(const std::string& text) {
+    transcript_ << "korvane: " << Cp1252ToUtf8(text) << std::endl;
+}
+
 } // namespace korvane

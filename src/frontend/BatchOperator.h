@@ -25,6 +25,7 @@ class BatchOperator : public Operator {
     void ShowInfo(const std::string&) override {}
     void SetBusy(bool) override {}
     void Display(const std::string& line) override;
+    void Note(const std::string& text) override;
 
     static constexpr int RepeatLimit = 2000;
 
