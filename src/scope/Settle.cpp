@@ -16,6 +16,9 @@ constexpr const char* Restart = "ACQ:STATE STOP;STATE RUN";
 // A scope that knows the query answers at once; one that does not never will.
 constexpr int AnswerTimeoutCode = 11; // 1 s
 constexpr long AnswerSize = 64;
+// Between two looks at the count: often enough to lose little time, seldom enough to leave the
+// scope to its acquiring.
+constexpr float PollSeconds = 0.02f;
 
 // The value of an answer, without the header the scope sends while headers are on.
 std::string ValueOf(const std::string& answer) {
@@ -35,6 +38,13 @@ class Settling {
         : bench_(bench), scope_(bench.state.ScopeDev), settle_(bench.state.Settle),
           start_(bench.clock.now()), fixed_(fixedSeconds),
           bound_(start_ + static_cast<double>(fixedSeconds) * SettleMargin) {}
+    ~Settling() {
+        if (!timeoutSet_) return;
+        bench_.driver.ibtmo(scope_, savedTimeout_);
+        CopyStatus(bench_);
+    }
+    Settling(const Settling&) = delete;
+    Settling& operator=(const Settling&) = delete;
 
     void Acquisition() {
         if (settle_.countLacking) return FixedWait();
@@ -43,7 +53,7 @@ class Settling {
         const int target = Target();
         if (target <= 0) return RestOfFixedWait();
         for (;;) {
-            std::optional<std::string> count = Ask("ACQ:NUMACQ?");
+            std::optional<std::string> count = Ask("ACQ:NUMACQ?", PollSeconds);
             if (!count) {
                 // This firmware cannot say: the clock decides from now on.
                 settle_.countLacking = true;
@@ -59,7 +69,7 @@ class Settling {
         SendCommand(bench_, scope_, Restart);
         if (bench_.state.GpibError) return RestOfFixedWait();
         for (;;) {
-            std::optional<std::string> state = Ask("TRIG:STATE?");
+            std::optional<std::string> state = Ask("TRIG:STATE?", PollSeconds);
             if (!state) return RestOfFixedWait();
             // ARMED: still filling the record before the new setting can trigger.
             if (ValueOf(*state).rfind("ARM", 0) != 0) return;
@@ -93,16 +103,19 @@ class Settling {
     }
 
     // A query whose missing answer is an answer in itself: no error box, and the scope is
-    // cleared so that no late answer can be read as the next one.
-    std::optional<std::string> Ask(const std::string& query) {
+    // cleared so that no late answer can be read as the next one. The read itself waits for the
+    // answer; a pause before the query spaces the looks of a poll.
+    std::optional<std::string> Ask(const std::string& query, float pause = 0) {
+        WaitSeconds(bench_, pause);
         SendCommand(bench_, scope_, query);
         if (bench_.state.GpibError) return std::nullopt;
-        WaitSeconds(bench_, 0.1f);
-        int saved = 0;
-        bench_.driver.ibask(scope_, gpib::IbaTMO, saved);
-        CopyStatus(bench_);
-        bench_.driver.ibtmo(scope_, AnswerTimeoutCode);
-        CopyStatus(bench_);
+        if (!timeoutSet_) {
+            bench_.driver.ibask(scope_, gpib::IbaTMO, savedTimeout_);
+            CopyStatus(bench_);
+            bench_.driver.ibtmo(scope_, AnswerTimeoutCode);
+            CopyStatus(bench_);
+            timeoutSet_ = true;
+        }
         std::string buffer(AnswerSize, ' ');
         bench_.driver.ibrd(scope_, buffer, AnswerSize);
         CopyStatus(bench_);
@@ -110,10 +123,8 @@ class Settling {
         if (failed) {
             bench_.driver.ibclr(scope_);
             CopyStatus(bench_);
+            return std::nullopt;
         }
-        bench_.driver.ibtmo(scope_, saved);
-        CopyStatus(bench_);
-        if (failed) return std::nullopt;
         return TrimResponse(buffer);
     }
 
@@ -144,6 +155,9 @@ class Settling {
     double start_;
     float fixed_;
     double bound_;
+    // The scope's own time limit while the settling asks it, given back at the end.
+    int savedTimeout_ = 0;
+    bool timeoutSet_ = false;
 };
 
 } // namespace
