@@ -87,8 +87,8 @@ const std::map<std::string, Kind>& Kinds() {
          {[](const InstrumentSpec& s) {
               if (s.option("model").empty() && s.option("id").empty())
                   return std::string("scope needs model=");
-              if (s.options.count("nonumacq") && !s.option("nonumacq").empty())
-                  return std::string("nonumacq takes no value");
+              if (s.options.count("numacq") && s.option("numacq") != "none")
+                  return std::string("numacq takes none");
               if (s.options.count("acquisitions") && s.option("acquisitions") != "never")
                   return std::string("acquisitions takes never");
               return std::string();
@@ -104,7 +104,7 @@ const std::map<std::string, Kind>& Kinds() {
               scope->setChannelFaults(ChannelFaultsOf(bench.faults));
               scope->setTimeBaseError(TimeBaseErrorOf(bench.faults));
               scope->setSelfCal(bench.selfCal);
-              scope->setLacksAcquisitionCount(s.options.count("nonumacq") != 0);
+              scope->setLacksAcquisitionCount(s.option("numacq") == "none");
               scope->setAcquisitionsNeverComplete(s.option("acquisitions") == "never");
               return scope;
           }}},
