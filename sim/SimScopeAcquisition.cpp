@@ -35,8 +35,8 @@ int SimScope::acquisitionsDone() {
 void SimScope::setAcquiring(bool on) {
     ScopeAcSettings& ac = settings_.ac;
     const double at = std::max(now_, busyUntil_);
-    if (on) {
-        // RUN starts a new acquisition sequence, also when the scope was running already.
+    if (on && !ac.acquiring) {
+        // RUN after a stop starts a new acquisition sequence; while running it changes nothing.
         averageStart_ = at;
         armedAt_ = at + acquisitionSeconds();
     } else if (ac.acquiring) {

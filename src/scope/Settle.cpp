@@ -15,6 +15,7 @@ namespace {
 constexpr const char* Restart = "ACQ:STATE STOP;STATE RUN";
 // A scope that knows the query answers at once; one that does not never will.
 constexpr int AnswerTimeoutCode = 11; // 1 s
+constexpr int MaxTimeoutCode = 17;    // 1000 s
 constexpr long AnswerSize = 64;
 // Between two looks at the count: often enough to lose little time, seldom enough to leave the
 // scope to its acquiring.
@@ -30,6 +31,13 @@ std::string ValueOf(const std::string& answer) {
 double Number(const std::string& answer) {
     const double value = MeasurementValue(ValueOf(answer));
     return value < 1e9 ? value : 0;
+}
+
+// The shortest time limit of the driver that is at least the given seconds.
+int TimeoutCodeFor(double seconds) {
+    for (int code = 1; code <= MaxTimeoutCode; ++code)
+        if (gpib::TimeoutSeconds(code) >= seconds) return code;
+    return MaxTimeoutCode;
 }
 
 class Settling {
@@ -78,7 +86,9 @@ class Settling {
     }
 
     void Readout() {
-        // Nothing to restart: the record is stopped on purpose.
+        // Nothing to restart: the record is stopped on purpose. The scope has the bound to
+        // answer.
+        answerTimeout_ = TimeoutCodeFor(bound_ - start_);
         if (!Ask("*OPC?")) {
             NoteBound();
             RestOfFixedWait();
@@ -112,7 +122,7 @@ class Settling {
         if (!timeoutSet_) {
             bench_.driver.ibask(scope_, gpib::IbaTMO, savedTimeout_);
             CopyStatus(bench_);
-            bench_.driver.ibtmo(scope_, AnswerTimeoutCode);
+            bench_.driver.ibtmo(scope_, answerTimeout_);
             CopyStatus(bench_);
             timeoutSet_ = true;
         }
@@ -156,6 +166,7 @@ class Settling {
     float fixed_;
     double bound_;
     // The scope's own time limit while the settling asks it, given back at the end.
+    int answerTimeout_ = AnswerTimeoutCode;
     int savedTimeout_ = 0;
     bool timeoutSet_ = false;
 };

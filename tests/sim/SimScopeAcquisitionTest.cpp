@@ -42,7 +42,7 @@ TEST(SimScopeAcquisition, TakesTheTimeBaseTheRecordAndTheDelay) {
 }
 
 // The count since the last restart is what a program polls against the number of averages: a
-// stop freezes it, RUN and any new setting start it again from none.
+// stop freezes it, RUN after a stop and any new setting start it again from none.
 TEST(SimScopeAcquisition, CountsAcquisitionsSinceTheLastRestart) {
     SimScope scope("TDS 3054B", "3.41");
     Ask(scope, "HEAD 0;ACQ:MODE AVE", 0);
@@ -52,9 +52,11 @@ TEST(SimScopeAcquisition, CountsAcquisitionsSinceTheLastRestart) {
     EXPECT_EQ(Ask(scope, "ACQ:NUMACQ?", 100 * one), "6");
     Ask(scope, "ACQ:STATE RUN", 200 * one);
     EXPECT_EQ(Ask(scope, "ACQ:NUMACQ?", 202.5 * one), "2");
-    // RUN while running starts a new sequence too.
+    // RUN while running goes on counting; a stop and a run start over.
     Ask(scope, "ACQ:STATE RUN", 203 * one);
-    EXPECT_EQ(Ask(scope, "ACQ:NUMACQ?", 203.5 * one), "0");
+    EXPECT_EQ(Ask(scope, "ACQ:NUMACQ?", 203.5 * one), "3");
+    Ask(scope, "ACQ:STATE STOP;STATE RUN", 204 * one);
+    EXPECT_EQ(Ask(scope, "ACQ:NUMACQ?", 204.5 * one), "0");
     Ask(scope, "CH1:SCA .5", 210 * one);
     EXPECT_EQ(Ask(scope, "ACQ:NUMACQ?", 211.5 * one), "1");
     // Normal trigger mode without a signal at the source: nothing is acquired.
