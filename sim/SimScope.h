@@ -81,7 +81,7 @@ class SimScope : public SimInstrument {
     // when one is on) and the time to process its record, point by point, and to re-arm. An
     // average of N has settled after N acquisitions since the last restart: a change of the
     // vertical, horizontal or acquisition settings, or "ACQuire:STATE RUN".
-    static constexpr double SecondsPerRecordPoint = 3e-6;
+    static constexpr double SecondsPerRecordPoint = 1e-6;
     static constexpr double RearmSeconds = 5e-3;
     static constexpr int DefaultRecordLength = 10000;
     // The converter: 8 bits, 25 levels per division.
