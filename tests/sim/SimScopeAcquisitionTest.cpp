@@ -1,7 +1,13 @@
+#include "sim/SignalPath.h"
 #include "sim/SimScope.h"
+#include "support/SimFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+using korvane::sim::SignalPath;
+using korvane::sim::SignalSource;
 using korvane::sim::SimScope;
 
 namespace {
@@ -81,4 +87,35 @@ TEST(SimScopeAcquisition, FirmwareWithoutTheCountAndAScopeThatNeverCompletes) {
     hung.setAcquisitionsNeverComplete(true);
     Ask(hung, "HEAD 0;ACQ:MODE AVE", 0);
     EXPECT_EQ(Ask(hung, "ACQ:NUMACQ?", 1000), "0");
+}
+
+// A peak-to-peak or a cursor reading taken before the average is complete carries one
+// acquisition's noise, four times the settled average's of 16.
+TEST(SimScopeAcquisition, AReadingBeforeTheAverageIsCompleteCarriesOneAcquisitionsNoise) {
+    korvane::testing::SimBenchFixture f("scope address=1 model=3054B\nnoise on\nseed 7\n");
+    auto* scope = dynamic_cast<SimScope*>(f.bus->instrumentAt(1));
+    SignalPath& path = *korvane::sim::SignalPathOf(*f.bus);
+    path.connect(SignalSource::ManualGenerator, 1);
+    path.manualGenerator() = {50e3, 0.5};
+    double now = 0;
+    Ask(*scope, "HEAD OFF;:CH1:SCA .1;:MEASU:IMM:TYP PK2;SOU CH1;:CURS:FUNC VBA", now);
+    // The spread of readings each taken at a given time after a restart of the average.
+    auto spread = [&](const std::string& query, double after) {
+        double sum = 0, squares = 0;
+        const int n = 400;
+        for (int i = 0; i < n; ++i) {
+            Ask(*scope, "ACQ:STATE STOP;STATE RUN", now += 10);
+            const double v = std::atof(Ask(*scope, query, now + after).c_str());
+            sum += v;
+            squares += v * v;
+        }
+        return std::sqrt(squares / n - (sum / n) * (sum / n));
+    };
+    Ask(*scope, "ACQ:MODE AVE;NUMAV 16", now);
+    const double complete = 16 * scope->acquisitionSeconds();
+    for (const char* query : {"MEASU:IMM:VAL?", "CURS:VBA:HPOS1?"}) {
+        const double early = spread(query, 0.9 * complete);
+        const double settled = spread(query, complete);
+        EXPECT_NEAR(early / settled, 4.0, 0.8) << query;
+    }
 }
