@@ -85,9 +85,13 @@ const std::map<std::string, Kind>& Kinds() {
     static const std::map<std::string, Kind> kinds = {
         {"scope",
          {[](const InstrumentSpec& s) {
-              return s.option("model").empty() && s.option("id").empty()
-                         ? std::string("scope needs model=")
-                         : std::string();
+              if (s.option("model").empty() && s.option("id").empty())
+                  return std::string("scope needs model=");
+              if (s.options.count("numacq") && s.option("numacq") != "none")
+                  return std::string("numacq takes none");
+              if (s.options.count("acquisitions") && s.option("acquisitions") != "never")
+                  return std::string("acquisitions takes never");
+              return std::string();
           },
           [](const InstrumentSpec& s,
              const BenchDescription& bench) -> std::unique_ptr<SimInstrument> {
@@ -101,6 +105,8 @@ const std::map<std::string, Kind>& Kinds() {
               scope->setTimeBaseError(TimeBaseErrorOf(bench.faults));
               scope->setSelfCal(bench.selfCal);
               scope->setFactory(bench.factory);
+              scope->setLacksAcquisitionCount(s.option("numacq") == "none");
+              scope->setAcquisitionsNeverComplete(s.option("acquisitions") == "never");
               return scope;
           }}},
         {"silent",

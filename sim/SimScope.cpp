@@ -48,6 +48,7 @@ SimScope::SimScope(std::string model, std::string firmware)
     addFactoryCommands();
     addWaveformCommands();
     addEventCommands();
+    addAcquisitionCommands();
     commands_.onUnknown([this](const std::string& header) { unknown_.push_back(header); });
     commands_.onError([this](const CommandError& error) { reportCommandError(error); });
 }
@@ -76,8 +77,10 @@ void SimScope::addCommonCommands() {
     c.add("*RST", {}, [this](const Command& cmd) {
         if (refusedInFactoryMode(cmd)) return;
         settings_ = ScopeSettings{};
+        recordLength_ = DefaultRecordLength;
         ++resets_;
         busyFor(ResetSeconds);
+        setAcquiring(true);
     });
     c.add("FACtory", {}, [this](const Command& cmd) {
         if (refusedInFactoryMode(cmd)) return;
@@ -85,8 +88,10 @@ void SimScope::addCommonCommands() {
         int events = status_.eventRegister;
         status_ = ScopeStatus{};
         status_.eventRegister = events;
+        recordLength_ = DefaultRecordLength;
         ++factoryResets_;
         busyFor(FactorySeconds);
+        setAcquiring(true);
     });
     c.add("*CLS", {}, [this](const Command&) {
         status_.eventRegister = 0;
@@ -209,29 +214,40 @@ std::string SimScope::identification() const {
 namespace {
 // What restarts the acquisition when it changes: the acquisition mode and count and every
 // channel's vertical settings.
-std::string AcquisitionState(const ScopeSettings& s) {
-    std::string state = s.acquireMode + "/" + std::to_string(s.averages);
+std::string AcquisitionState(const ScopeSettings& s, int recordLength) {
+    std::string state = s.acquireMode + "/" + std::to_string(s.averages) + "/" +
+                        std::to_string(s.horizontalScale) + "/" + std::to_string(recordLength) +
+                        "/" + (s.ac.delayOn ? std::to_string(s.ac.delaySeconds) : "-");
     for (const ScopeChannel& ch : s.channels)
         state += "/" + ch.coupling + std::to_string(ch.scale) + std::to_string(ch.offset) +
                  std::to_string(ch.position) + ch.bandwidth + (ch.inverted ? "I" : "") +
                  ch.impedance + (ch.displayed ? "D" : "");
     return state;
 }
+// What re-arms the trigger when it changes: its source, level, slope and mode.
+std::string TriggerSetting(const ScopeSettings& s) {
+    return s.triggerSource + "/" + std::to_string(s.triggerLevel) + "/" + s.ac.triggerSlope + "/" +
+           s.ac.triggerMode;
+}
 } // namespace
 
 void SimScope::receive(const std::string& message, double now) {
     now_ = now;
     catchUp(now);
-    const std::string before = AcquisitionState(settings_);
+    const std::string before = AcquisitionState(settings_, recordLength_);
+    const std::string trigger = TriggerSetting(settings_);
     const bool answered = hasOutput();
     commands_.execute(message);
-    if (AcquisitionState(settings_) != before) averageStart_ = std::max(now_, busyUntil_);
+    if (AcquisitionState(settings_, recordLength_) != before)
+        averageStart_ = std::max(now_, busyUntil_);
+    // The trigger takes a new setting once it has filled its record anew.
+    if (TriggerSetting(settings_) != trigger)
+        armedAt_ = std::max(now_, busyUntil_) + acquisitionSeconds();
     if (!answered && hasOutput()) raiseService(MessageAvailableBit);
 }
 
-bool SimScope::averageSettled() const {
-    return settings_.acquireMode == "AVERAGE" &&
-           now_ - averageStart_ + 1e-9 >= settings_.averages / AcquisitionsPerSecond;
+bool SimScope::averageSettled() {
+    return settings_.acquireMode == "AVERAGE" && acquisitionsDone() >= settings_.averages;
 }
 
 } // namespace korvane::sim

@@ -78,9 +78,13 @@ class SimScope : public SimInstrument {
     // Virtual seconds of the slow operations.
     static constexpr double ResetSeconds = 1.5;
     static constexpr double FactorySeconds = 20.0;
-    // Waveforms acquired per second: an average of N needs N / AcquisitionsPerSecond seconds
-    // after the last change of the vertical or acquisition settings before it has settled.
-    static constexpr double AcquisitionsPerSecond = 10.0;
+    // One acquisition takes the record's time on the screen (ten divisions, after the delay
+    // when one is on) and the time to process its record, point by point, and to re-arm. An
+    // average of N has settled after N acquisitions since the last restart: a change of the
+    // vertical, horizontal or acquisition settings, or "ACQuire:STATE RUN".
+    static constexpr double SecondsPerRecordPoint = 1e-6;
+    static constexpr double RearmSeconds = 5e-3;
+    static constexpr int DefaultRecordLength = 10000;
     // The converter: 8 bits, 25 levels per division.
     static constexpr double LevelsPerDivision = 25.0;
     // Bits of the status byte.
@@ -143,6 +147,14 @@ class SimScope : public SimInstrument {
     int factoryStep() const { return factory_.step; }
     int factoryStepCount() const { return static_cast<int>(factory_.steps.size()); }
     const std::string& factoryFailure() const { return factory_.failure; }
+    // The acquisition (SimScopeAcquisition.cpp): the seconds one acquisition takes with the
+    // present settings, and how many have completed since the last restart.
+    double acquisitionSeconds() const;
+    int acquisitionsDone();
+    // Firmware without "ACQuire:NUMACq?" (it refuses it as an undefined header), and a scope
+    // whose acquisitions never complete (a trigger that never comes, a hung acquisition).
+    void setLacksAcquisitionCount(bool lacks) { lacksCount_ = lacks; }
+    void setAcquisitionsNeverComplete(bool never) { neverCompletes_ = never; }
 
   protected:
     CommandSet& commands() { return commands_; }
@@ -203,7 +215,12 @@ class SimScope : public SimInstrument {
     // is off the screen.
     std::optional<double> channelMean(int number);
     // True once the average of the requested number of acquisitions has settled.
-    bool averageSettled() const;
+    bool averageSettled();
+    void addAcquisitionCommands();
+    // ACQuire:STATE: running again restarts the acquisition; a stop freezes its count.
+    void setAcquiring(bool on);
+    // Whether the edge trigger fires on its source at the present level.
+    bool triggerFires();
 
     std::string model_;
     std::string firmware_;
@@ -215,6 +232,11 @@ class SimScope : public SimInstrument {
     double now_ = 0;
     double busyUntil_ = 0;
     double averageStart_ = 0; // when the acquisition last restarted
+    double stoppedAt_ = 0;    // when it last stopped, while it is stopped
+    double armedAt_ = 0;      // the trigger is armed with its present settings from then on
+    int recordLength_ = DefaultRecordLength;
+    bool lacksCount_ = false;
+    bool neverCompletes_ = false;
     int resets_ = 0;
     int factoryResets_ = 0;
     std::vector<std::string> unknown_;

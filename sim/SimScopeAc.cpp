@@ -107,8 +107,8 @@ std::optional<double> SimScope::acMeasurement(const std::string& type, int numbe
     if (divisions(e.hi) > ScreenDivisions || divisions(e.lo) < -ScreenDivisions)
         return std::nullopt;
     double sigma = SampleNoiseDivisions * ch->scale;
-    if (settings_.acquireMode == "AVERAGE")
-        sigma /= std::sqrt(static_cast<double>(settings_.averages));
+    // Until the average has settled, a reading is that of one acquisition.
+    if (averageSettled()) sigma /= std::sqrt(static_cast<double>(settings_.averages));
     const double swing = e.hi - e.lo;
     if (type == "PK2PK" || type == "AMPLITUDE") return swing + noise_.gaussian(sigma);
     if (type == "FREQUENCY") {
@@ -136,13 +136,11 @@ std::optional<double> SimScope::signalMiddle(int number) {
     return channelMean(number);
 }
 
-std::string SimScope::triggerState() {
-    const bool normal = settings_.ac.triggerMode == "NORMAL";
-    if (!settings_.ac.acquiring) return "SAVE";
+bool SimScope::triggerFires() {
     const std::string& source = settings_.triggerSource;
     ScopeChannel* ch =
         source.size() == 3 && source.compare(0, 2, "CH") == 0 ? channel(source[2] - '0') : nullptr;
-    if (!ch) return normal ? "READY" : "AUTO";
+    if (!ch) return false;
     const int number = source[2] - '0';
     const InputSignal in = signals_ ? signals_->at(number) : InputSignal{};
     const ChannelFault& fault = faults_[static_cast<size_t>(number - 1)];
@@ -154,9 +152,16 @@ std::string SimScope::triggerState() {
         fault.triggerDivisions > 0 ? fault.triggerDivisions : HealthyTriggerDivisions;
     const double margin = sensitivity / 2 * ch->scale;
     const double level = settings_.triggerLevel;
-    const bool fires = (e.hi - e.lo) / ch->scale >= sensitivity && level >= e.lo + margin &&
-                       level <= e.hi - margin;
-    if (fires) return "TRIGGER";
+    return (e.hi - e.lo) / ch->scale >= sensitivity && level >= e.lo + margin &&
+           level <= e.hi - margin;
+}
+
+std::string SimScope::triggerState() {
+    const bool normal = settings_.ac.triggerMode == "NORMAL";
+    if (!settings_.ac.acquiring) return "SAVE";
+    // Still filling the record before it may trigger with its new setting.
+    if (now_ + 1e-9 < armedAt_) return "ARMED";
+    if (triggerFires()) return "TRIGGER";
     return normal ? "READY" : "AUTO";
 }
 

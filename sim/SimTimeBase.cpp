@@ -60,8 +60,7 @@ std::optional<double> SimScope::waveformAt(int number, double seconds) {
     if (ch->inverted) value = -value;
     value += fault.offsetVolts;
     double sigma = SampleNoiseDivisions * ch->scale;
-    if (settings_.acquireMode == "AVERAGE")
-        sigma /= std::sqrt(static_cast<double>(settings_.averages));
+    if (averageSettled()) sigma /= std::sqrt(static_cast<double>(settings_.averages));
     return value + noise_.gaussian(sigma);
 }
 
@@ -89,12 +88,12 @@ void SimScope::addTimeBaseCommands() {
           [&ac](const Command& cmd) { ac.delayOn = cmd.on(); });
 
     // RUN and STOP as well as a switch.
-    c.add("ACQuire:STATE", {Arg::Text()}, [&ac](const Command& cmd) {
+    c.add("ACQuire:STATE", {Arg::Text()}, [this](const Command& cmd) {
         std::string word = MatchKeyword(cmd.word(), {"RUN", "STOP"});
         std::optional<bool> on =
             word.empty() ? SwitchArgument(cmd.word()) : std::optional<bool>(word == "RUN");
         if (!on) return cmd.fail(event::IllegalValue, "RUN, STOP, ON, OFF or a number");
-        ac.acquiring = *on;
+        setAcquiring(*on);
     });
     c.add("ACQuire:STATE?",
           [this, &ac](const Command&) { answer(":ACQUIRE:STATE", ac.acquiring ? "1" : "0"); });

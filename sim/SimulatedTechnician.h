@@ -28,6 +28,7 @@ class SimulatedTechnician : public Operator {
     void SetBusy(bool busy) override { person_.SetBusy(busy); }
     void Display(const std::string& line) override { person_.Display(line); }
     void ShowElapsed(double since) override { person_.ShowElapsed(since); }
+    void Note(const std::string& text) override { person_.Note(text); }
 
     // What the technician did, one line per action ("CH 1 <- Calibrator").
     const std::vector<std::string>& actions() const { return actions_; }

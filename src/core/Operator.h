@@ -31,6 +31,9 @@ class Operator {
     // `since` (the bench clock's seconds); a negative value stops the count. Front ends without
     // a window ignore it.
     virtual void ShowElapsed(double since) { (void)since; }
+    // A remark on how the run went that asks nothing of the person (a wait cut short or taken
+    // in full for a reason of the instrument's). Front ends with a transcript write it there.
+    virtual void Note(const std::string& text) { (void)text; }
 };
 
 } // namespace korvane

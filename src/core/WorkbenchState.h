@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SettleMode.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -78,6 +80,8 @@ struct WorkbenchState {
     int SelfCalAnswer = -1;
     std::string DataFolder;
     std::string BenchFolder;
+    // Fixed waits or the scope's own report after a setting, and what the run found out.
+    SettleState Settle;
 
     // Attenuators: the one behind the generator, and a second unit that is only kept off the
     // list of candidates.

@@ -50,6 +50,12 @@ std::string ReadBusSetting() {
     return settings.value("Settings/Bus").toString().trimmed().toStdString();
 }
 
+SettleMode ReadSettleSetting() {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, app_info::SettingsApp);
+    const std::string value = settings.value("Settings/Settle").toString().trimmed().toStdString();
+    return SettleModeNamed(value).value_or(SettleMode::Clock);
+}
+
 double LeadingNumber(const std::string& text) {
     const char* begin = text.c_str();
     while (*begin == ' ' || *begin == '\t')

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SettleMode.h"
+
 #include <string>
 
 namespace korvane {
@@ -34,6 +36,10 @@ std::string ReadGpibLibrary();
 // when the command line names none (for example "prologix:192.168.1.20"); empty by default,
 // which is the GPIB driver library.
 std::string ReadBusSetting();
+
+// "Settle" from the same section: "scope" makes the tests wait for the scope's report after a
+// setting rather than the fixed times; anything else, or nothing, is the fixed times ("clock").
+SettleMode ReadSettleSetting();
 
 // The numeric value of the leading number of a text, 0 when there is none ("1x" gives 1).
 double LeadingNumber(const std::string& text);

@@ -75,6 +75,7 @@ void BeginTest(Bench& bench, MainView& view, const std::string& testNameExt) {
     view.SetMenusEnabled(false);
     view.SetExitTestEnabled(true);
     s.StopRequested = false;
+    s.Settle.BeginTest();
     if (named) ResetScope(bench);
 }
 

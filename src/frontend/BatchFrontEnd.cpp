@@ -66,7 +66,7 @@ class BatchView : public MainView {
         explicit TranscriptProgress(BatchOperator& transcript) : transcript_(transcript) {}
         void Show() override {}
         void SetStep(int, const std::string& text) override {
-            transcript_.Note("AdjProgress", text);
+            transcript_.WindowLine("AdjProgress", text);
         }
 
       private:
@@ -163,6 +163,8 @@ int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
         err << "korvane: add --bus sim to run on the simulated bench\n";
         return batch_exit::Ended;
     }
+    if (session->state().Settle.mode == SettleMode::Scope)
+        err << "korvane: settle: scope (after a setting the tests wait for the scope's report)\n";
     const int status = RunProcedure(line, *session, op, err);
     // A run whose evidence was lost is no run to rely on, whatever the tests said.
     if (std::string problem = session->traceProblem(); !problem.empty()) {

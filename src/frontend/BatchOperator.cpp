@@ -106,12 +106,16 @@ int BatchOperator::ShowMessage(const std::string& prompt, int code, const std::s
     return answer;
 }
 
-void BatchOperator::Note(const std::string& title, const std::string& text) {
+void BatchOperator::WindowLine(const std::string& title, const std::string& text) {
     transcript_ << Cp1252ToUtf8(Escaped(title)) << '\t' << Cp1252ToUtf8(Escaped(text)) << std::endl;
 }
 
 void BatchOperator::Display(const std::string& line) {
     out_ << Cp1252ToUtf8(line) << '\n' << std::flush;
+}
+
+void BatchOperator::Note(const std::string& text) {
+    transcript_ << "korvane: " << Cp1252ToUtf8(text) << std::endl;
 }
 
 } // namespace korvane

@@ -27,7 +27,8 @@ class BatchOperator : public Operator {
     void Display(const std::string& line) override;
     // A transcript line that is no box: what a window would have shown for the operator to read
     // (the adjustment's progress), as "title<TAB>text".
-    void Note(const std::string& title, const std::string& text);
+    void WindowLine(const std::string& title, const std::string& text);
+    void Note(const std::string& text) override;
 
     static constexpr int RepeatLimit = 2000;
 

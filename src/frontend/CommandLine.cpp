@@ -1,5 +1,7 @@
 #include "frontend/CommandLine.h"
 
+#include "core/SettleMode.h"
+
 #include "frontend/BusChoice.h"
 
 #include <algorithm>
@@ -36,6 +38,8 @@ const char* UsageText() {
                "BUTTON\n"
                "                       (OK Cancel Abort Retry Ignore Yes No); repeatable\n"
                "  --real-time          batch on the simulated bench: wait in real time\n"
+               "  --settle clock|scope after a setting the tests wait fixed times (clock,\n"
+               "                       the default) or until the scope reports (scope)\n"
                "  --adapter-server PORT  serve the simulated bench as a network GPIB adapter "
                "on\n"
                "                       127.0.0.1:PORT until interrupted (--adapter-model\n"
@@ -182,6 +186,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             }
         } else if (a == "--real-time") {
             out.realTime = true;
+        } else if (a == "--settle") {
+            if (!value(i, a, out.settle)) return false;
+            if (!SettleModeNamed(out.settle)) {
+                error = "--settle takes clock or scope";
+                return false;
+            }
+            out.settle = SettleModeName(*SettleModeNamed(out.settle));
         } else if (a == "--version") {
             out.version = true;
         } else if (a == "--help" || a == "-h") {

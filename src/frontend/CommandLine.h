@@ -22,6 +22,8 @@ struct CommandLine {
     std::string run; // the procedure of the batch front end
     std::vector<AnswerRule> answers;
     bool realTime = false;
+    // --settle clock|scope; "" takes the Settle setting (clock when it names neither).
+    std::string settle;
     int adapterServerPort = -1; // serve the simulated bench as a "++" adapter on this port
     std::string adapterModel = "prologix";
     // Batch log file: --log NAME creates it as the create dialog would, from --serial or --id,

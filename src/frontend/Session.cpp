@@ -93,6 +93,10 @@ std::unique_ptr<Session> Session::Open(const CommandLine& line, Operator& op, Si
         s->trace_ = std::make_unique<BusTrace>(*driver, *s->clock_, s->traceFile_);
         driver = s->trace_.get();
     }
+    // As for the bus: the command line wins over the setting.
+    s->state_.Settle.mode = line.settle.empty()
+                                ? ReadSettleSetting()
+                                : SettleModeNamed(line.settle).value_or(SettleMode::Clock);
     Operator& person = s->technician_ ? *s->technician_ : op;
     s->bench_ = std::make_unique<Bench>(Bench{s->state_, *driver, *s->clock_, person});
     return s;

@@ -10,6 +10,7 @@
 #include "pv/BandwidthPlan.h"
 #include "records/ResultScreen.h"
 #include "scope/ScopeRoutines.h"
+#include "scope/Settle.h"
 #include "scope/SourceByScope.h"
 #include "sources/SignalGenerator.h"
 #include "sources/SwitchUnit.h"
@@ -137,7 +138,7 @@ void AnalogBandwidth(Bench& bench, MainView& view) {
             if (sensitive) {
                 SendCommand(bench, scope, "TRIG:A:EDGE:COUP HFR");
                 SendCommand(bench, scope, "ACQ:MODE AVE");
-                WaitSeconds(bench, 3);
+                SettleAfterSetting(bench, 3);
             }
             const int reduction = BandwidthReduction(s.ModelCode, scale);
             if (scale == 0.002f && !programmable) {
@@ -153,10 +154,10 @@ void AnalogBandwidth(Bench& bench, MainView& view) {
             if (s.StopRequested) break;
 
             SendCommand(bench, scope, "ACQ:MOD AVE;NUMAV 16");
-            WaitSeconds(bench, 5);
+            SettleAfterSetting(bench, 5);
             const float reference = Reading(bench, scope);
             SendCommand(bench, scope, "ACQ:MOD SAM");
-            WaitSeconds(bench, 1);
+            SettleAfterSetting(bench, 1);
 
             SendCommand(bench, scope, "HOR:MAI:SEC " + timeDiv);
             if (sensitive) SendCommand(bench, scope, "TRIG:A:EDGE:COUP DC");
@@ -164,12 +165,12 @@ void AnalogBandwidth(Bench& bench, MainView& view) {
             SetSG(bench, frequency, 0);
             if (s.StopRequested) break;
             SendCommand(bench, scope, "ACQ:MOD AVE;NUMAV 16");
-            WaitSeconds(bench, 5);
+            SettleAfterSetting(bench, 5);
             SetSourceByScope(bench, scope, frequency, 3, 0, 0);
             if (s.StopRequested) break;
             const float reading = Reading(bench, scope);
             SendCommand(bench, scope, "ACQ:MOD SAM");
-            WaitSeconds(bench, 1);
+            SettleAfterSetting(bench, 1);
 
             int16_t code = VerdictPass;
             const std::string line = ResultLine(n, scale, reference, reading, frequency, code);

@@ -10,6 +10,7 @@
 #include "pv/DcAccuracySteps.h"
 #include "records/ResultScreen.h"
 #include "scope/ScopeRoutines.h"
+#include "scope/Settle.h"
 #include "sources/Calibrator.h"
 #include "sources/SwitchUnit.h"
 
@@ -109,7 +110,7 @@ void DcAccuracy(Bench& bench, MainView& view) {
                 // A programmable calibrator needs a moment more to settle.
                 if (s.CalDev != 0) WaitSeconds(bench, 1);
                 SendCommand(bench, scope, "ACQ:MODE AVE");
-                WaitSeconds(bench, 5);
+                SettleAfterSetting(bench, 5);
                 reading = static_cast<float>(
                     MeasurementValue(QueryDevice(bench, scope, "MEASU:MEAS1:VAL?")));
                 // No measurement reads as 0 V, which no step expects.

@@ -8,6 +8,7 @@
 #include "framework/TestLifecycle.h"
 #include "records/ResultScreen.h"
 #include "scope/ScopeRoutines.h"
+#include "scope/Settle.h"
 
 #include <array>
 #include <cmath>
@@ -78,7 +79,7 @@ void OffsetZero(Bench& bench, MainView& view) {
             const float scale = Scales[k];
             const float tolerance = 0.1f * scale;
             SendCommand(bench, scope, ch + ":SCA" + Str(scale));
-            WaitSeconds(bench, 4);
+            SettleAfterSetting(bench, 4);
             float reading =
                 static_cast<float>(MeasurementValue(QueryDevice(bench, scope, "MEASU:MEAS1:VAL?")));
             // No measurement: ten divisions, which always fails. A reading that large in

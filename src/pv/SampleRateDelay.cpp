@@ -8,6 +8,7 @@
 #include "framework/TestLifecycle.h"
 #include "records/ResultScreen.h"
 #include "scope/ScopeRoutines.h"
+#include "scope/Settle.h"
 #include "scope/SourceByScope.h"
 #include "sources/SwitchUnit.h"
 #include "sources/TimeMarkGenerator.h"
@@ -74,13 +75,13 @@ void SampleRateDelay(Bench& bench, MainView& view) {
     send("HOR:DEL:TIM " + Str(D * 0.001f));
     WaitOpc(bench, OpcTimeout);
     send("ACQ:MOD AVE;NUMAV 16");
-    WaitSeconds(bench, 2);
+    SettleAfterSetting(bench, 2);
     send("ACQ:STATE OFF"); // the averaged record stays as it is while the cursor moves
 
     // The waveform under cursor 2 at D + offset µs. A "no measurement" answer is no edge.
     auto edgeAt = [&](const std::string& prefix, float offset) {
         send(prefix + NumberFormat(D * 1000 + offset, 1.2f) + "E-6");
-        WaitSeconds(bench, 0.5f);
+        SettleAfterSetting(bench, 0.5f, SettleFor::Readout);
         const double value = MeasurementValue(QueryDevice(bench, scope, "CURSOR:VBA:HPOS2?"));
         return value >= EdgeVolts && value <= NoMeasurementAbove;
     };

@@ -9,6 +9,7 @@
 #include "pv/BandwidthPlan.h"
 #include "records/ResultScreen.h"
 #include "scope/ScopeRoutines.h"
+#include "scope/Settle.h"
 #include "scope/SourceByScope.h"
 #include "sources/SignalGenerator.h"
 #include "sources/SwitchUnit.h"
@@ -126,7 +127,7 @@ class TriggerRun {
                 Send("CH1:SCA 0.5");
             } else {
                 Send("SEL:" + ch + " ON");
-                WaitSeconds(bench_, 1);
+                SettleAfterSetting(bench_, 1);
                 for (const std::string& command :
                      {ch + ":SCA 0.5", ch + ":IMP FIF", "TRIG:A:EDGE:SOU " + ch})
                     Send(command);
@@ -175,14 +176,14 @@ class TriggerRun {
         bool found = false;
         for (int level = start; step > 0 ? level <= end : level >= end; level += step) {
             Send("TRIG:A:LEV " + Str(level) + "E-3");
-            WaitSeconds(bench_, 0.5f);
+            SettleAfterSetting(bench_, 0.5f, SettleFor::Trigger);
             if (level == start || found) {
                 StopCheck();
-                WaitSeconds(bench_, 1);
+                SettleAfterSetting(bench_, 1, SettleFor::Trigger);
             }
             std::string answer = QueryDevice(bench_, s_.ScopeDev, "TRIG:STATE?");
             if (Triggered(answer) && !found) {
-                WaitSeconds(bench_, 1);
+                SettleAfterSetting(bench_, 1, SettleFor::Trigger);
                 answer = QueryDevice(bench_, s_.ScopeDev, "TRIG:STATE?");
             }
             if (!Triggered(answer)) continue;

@@ -5,6 +5,7 @@
 #include "core/Readings.h"
 #include "core/ResultFormat.h"
 #include "scope/ScopeRoutines.h"
+#include "scope/Settle.h"
 #include "sources/SignalGenerator.h"
 
 #include <cmath>
@@ -114,7 +115,7 @@ class SourceSetting {
                 Settle();
                 measured = isFrequency ? Measured() / 1e6 : Measured();
                 SendCommand(bench_, scope_, "ACQ:MODE SAM");
-                if (isFrequency) WaitSeconds(bench_, 1);
+                if (isFrequency) SettleAfterSetting(bench_, 1);
             }
             const double error = std::fabs(static_cast<double>(measured) / part.nominal - 1) * 100;
             if (error <= part.tolerance) break;
@@ -209,10 +210,10 @@ class SourceSetting {
         if (F >= 0.0001f) SendCommand(bench_, scope_, "TRIG:MAI SETL");
         if (F <= 50) {
             SendCommand(bench_, scope_, "ACQ:MODE AVE;NUMAV 16");
-            WaitSeconds(bench_, 2);
+            // A slow signal takes longer to give its average.
+            SettleAfterSetting(bench_, F > 0 && F < 0.0001f ? 4.0f : 2.0f);
         }
-        if (F > 0 && F < 0.0001f) WaitSeconds(bench_, 2);
-        if (F > 50) WaitSeconds(bench_, 6);
+        if (F > 50) SettleAfterSetting(bench_, 6);
     }
 
     // The immediate measurement; the scope's "no measurement" value (and anything else that is

@@ -85,6 +85,9 @@ bool GuiWorkbench::open(std::string& error, std::unique_ptr<Clock> clock) {
         fast->setChecked(true);
         connect(fast, &QAction::toggled, this, [this](bool on) { session_->setFastTime(on); });
     }
+    // Waiting for the scope instead of the clock is a choice the technician must see.
+    if (session_->state().Settle.mode == SettleMode::Scope)
+        form_.setCaptionSuffix(form_.captionSuffix() + "   [settle: scope]");
     view_ = std::make_unique<QtMainView>(form_, [this](int seconds) {
         Intro(&form_, seconds,
               SplashText(app_info::Title, QString::fromStdString(AppVersion()),

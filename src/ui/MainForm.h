@@ -49,6 +49,7 @@ class MainForm : public QMainWindow {
     QAction* item(const QString& name) const;
     // Shown after every caption while the bench is simulated.
     void setCaptionSuffix(const QString& suffix) { captionSuffix_ = suffix; }
+    const QString& captionSuffix() const { return captionSuffix_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;

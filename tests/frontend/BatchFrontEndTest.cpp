@@ -111,6 +111,23 @@ TEST(BatchFrontEnd, StandardOutputHoldsExactlyTheLinesOfTheDisplay) {
     EXPECT_TRUE(run.out.starts_with("Offset at Zero - Test ACQ / 1 of 3\n")) << run.out;
 }
 
+// The transcript names the scope mode, and says once a test that the scope kept the reading
+// waiting past its bound; the clock's transcript is as it always was.
+TEST(BatchFrontEnd, TheTranscriptNamesTheScopeModeAndABoundReached) {
+    const std::string bench = "scope address=1 model=3012 acquisitions=never\nnoise off\n";
+    const BatchRun clock = RunBatchOn(bench, "offset", {}, "clock");
+    const BatchRun scope = RunBatchOn(bench, "offset", {}, "scope");
+    EXPECT_FALSE(Has(clock.err, "settle")) << clock.err;
+    EXPECT_TRUE(scope.err.starts_with("korvane: settle: scope")) << scope.err;
+    size_t bounds = 0;
+    for (size_t p = scope.err.find("korvane: the scope did not report"); p != std::string::npos;
+         p = scope.err.find("korvane: the scope did not report", p + 1))
+        ++bounds;
+    EXPECT_EQ(bounds, 1u) << scope.err;
+    EXPECT_EQ(scope.status, clock.status);
+    EXPECT_TRUE(scope.simErrors().empty()) << scope.simErrors().front();
+}
+
 TEST(BatchFrontEnd, TheTraceNeverOverwritesAnInput) {
     QTemporaryDir dir;
     const std::string bench = dir.path().toStdString() + "/bench.txt";

@@ -163,3 +163,29 @@ TEST(BusChoice, TheBusSettingChoosesTheBusWhenTheCommandLineNamesNone) {
     EXPECT_FALSE(Session::Open(named, op, SimTime::Virtual, error));
     EXPECT_NE(error.find("lacks what korvane calls"), std::string::npos) << error;
 }
+
+TEST(BusChoice, TheSettleSettingChoosesTheModeWhenTheCommandLineNamesNone) {
+    struct Case {
+        const char* setting;
+        const char* option;
+        SettleMode mode;
+    } cases[] = {
+        {"", "", SettleMode::Clock},
+        {"scope", "", SettleMode::Scope},
+        {" Scope ", "", SettleMode::Scope},
+        {"sometimes", "", SettleMode::Clock}, // an unknown word keeps the fixed waits
+        {"scope", "clock", SettleMode::Clock},
+        {"", "scope", SettleMode::Scope},
+    };
+    for (const Case& c : cases) {
+        ScopedSetting setting("Settings/Settle", c.setting);
+        ScriptedOperator op;
+        CommandLine line;
+        line.bus = "sim";
+        line.settle = c.option;
+        std::string error;
+        auto session = Session::Open(line, op, SimTime::Virtual, error);
+        ASSERT_TRUE(session) << error;
+        EXPECT_EQ(session->state().Settle.mode, c.mode) << c.setting << "/" << c.option;
+    }
+}

@@ -10,10 +10,10 @@ using namespace korvane;
 TEST(CommandLine, ReadsEveryOption) {
     CommandLine line;
     std::string error;
-    ASSERT_TRUE(
-        ParseCommandLine({"--bus", "sim:bench.txt", "--trace", "t.log", "--batch", "--run", "dc",
-                          "--answer", "Setup=OK", "--answer", "a=b=No", "--real-time"},
-                         line, error))
+    ASSERT_TRUE(ParseCommandLine({"--bus", "sim:bench.txt", "--trace", "t.log", "--batch", "--run",
+                                  "dc", "--answer", "Setup=OK", "--answer", "a=b=No", "--real-time",
+                                  "--settle", "SCOPE"},
+                                 line, error))
         << error;
     EXPECT_TRUE(line.simulated());
     EXPECT_EQ(line.benchFile(), "bench.txt");
@@ -24,6 +24,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(line.answers[1].pattern, "a=b"); // the last '=' separates the button
     EXPECT_EQ(line.answers[1].button, "No");
     EXPECT_TRUE(line.realTime);
+    EXPECT_EQ(line.settle, "scope");
 }
 
 TEST(CommandLine, ReadsTheLogOptions) {
@@ -116,6 +117,8 @@ TEST(CommandLine, MistakesAreNamed) {
         {{"--bus", "sim", "--bus", "sim:b.txt"}, "--bus is given twice"},
         {{"--trace", "a.log", "--trace", "b.log"}, "--trace is given twice"},
         {{"--trace", ""}, "--trace needs a file name"},
+        {{"--settle", "fast"}, "--settle takes clock or scope"},
+        {{"--settle"}, "--settle needs a value"},
     };
     for (const Case& c : cases) {
         CommandLine line;

@@ -25,6 +25,7 @@ class MisSettingHands : public Operator {
     void ShowInfo(const std::string& text) override { inner_.ShowInfo(text); }
     void SetBusy(bool busy) override { inner_.SetBusy(busy); }
     void Display(const std::string& line) override { inner_.Display(line); }
+    void Note(const std::string& text) override { inner_.Note(text); }
 
   private:
     Operator& inner_;

@@ -35,6 +35,11 @@ TEST(BenchFile, CommentsLineEndsAndSeedsAreReadAsWritten) {
         {"opcdelay", "scope address=1 model=3012 opcdelay=20\n", true},
         {"opcdelay on a calibrator", "calibrator address=4 opcdelay=20\n", false},
         {"opcdelay negative", "scope address=1 model=3012 opcdelay=-1\n", false},
+        {"firmware without the count", "scope address=1 model=3012 numacq=none\n", true},
+        {"numacq other than none", "scope address=1 model=3012 numacq=yes\n", false},
+        {"acquisitions that never complete", "scope address=1 model=3012 acquisitions=never\n",
+         true},
+        {"acquisitions other than never", "scope address=1 model=3012 acquisitions=slow\n", false},
     };
     for (const Case& c : cases) {
         std::string error;

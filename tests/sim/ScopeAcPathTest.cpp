@@ -66,7 +66,9 @@ TEST(ScopeAcPath, TerminationTriggerAndSavedSettings) {
     SignalPath& path = *SignalPathOf(*f.bus);
     path.connect(SignalSource::ManualGenerator, 1);
     path.manualGenerator() = {50e3, 0.5};
-    auto send = [&](const std::string& text) { scope->receive(text, 0); };
+    // A tenth of a second between messages, as a program's queries have.
+    double now = 0;
+    auto send = [&](const std::string& text) { scope->receive(text, now += 0.1); };
     auto answer = [&](const std::string& query) {
         send(query);
         std::string text = scope->frontOutput();
@@ -86,6 +88,12 @@ TEST(ScopeAcPath, TerminationTriggerAndSavedSettings) {
     EXPECT_EQ(answer("TRIG:STATE?"), "READY");
     send("TRIG:A:MOD AUTO");
     EXPECT_EQ(answer("TRIG:STATE?"), "AUTO");
+    // A new setting counts once the trigger has re-armed with it: until then it is ARMED.
+    scope->receive("TRIG:A:LEV 0.21", now);
+    scope->receive("TRIG:STATE?", now);
+    EXPECT_EQ(scope->frontOutput(), "ARMED\n");
+    scope->popOutput();
+    EXPECT_EQ(answer("TRIG:STATE?"), "TRIGGER");
 
     // What a program saves with headers on goes back as it was, units taken out.
     send("MEASU:MEAS1:TYP FREQ;SOU CH1;STATE ON;:HEAD ON");

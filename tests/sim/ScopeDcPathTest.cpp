@@ -41,7 +41,7 @@ struct DcBench {
     // Averages and waits until the average has settled.
     void average(int count = 16) {
         send(1, "ACQ:MODE AVE;NUMAV " + std::to_string(count));
-        f.clock.advance(count / SimScope::AcquisitionsPerSecond);
+        f.clock.advance(count * scope().acquisitionSeconds());
     }
     int errors() { return std::stoi(send(1, "*ESR?").at(0)); }
 
@@ -115,8 +115,8 @@ TEST(ScopeDcPath, FaultsShiftAndScaleTheirChannelOnly) {
 }
 
 // The converter has 25 levels a division: one acquisition reads on them, a settled average
-// between them. Until the average of NUMAV acquisitions has settled (ten a second), a reading
-// is that of one acquisition; every change of a vertical or acquisition setting starts it over.
+// between them. Until the average of NUMAV acquisitions has settled, a reading is that of one
+// acquisition; every change of a vertical, horizontal or acquisition setting starts it over.
 TEST(ScopeDcPath, AReadingIsOnTheConvertersLevelsUntilTheAverageHasSettled) {
     DcBench b;
     b.send(4, "+1V,N");
@@ -124,22 +124,25 @@ TEST(ScopeDcPath, AReadingIsOnTheConvertersLevelsUntilTheAverageHasSettled) {
     b.send(13, "INIT;CLOSE A2");
     b.send(1, "CH1:SCA .05;OFFS .825"); // 3.5 divisions: half-way between two levels
     EXPECT_EQ(b.value(), "1.00100E+00");
-    b.send(1, "ACQ:MODE AVE"); // 16 acquisitions: 1.6 s
-    b.f.clock.advance(1.5);
+    const double one = b.scope().acquisitionSeconds();
+    b.send(1, "ACQ:MODE AVE"); // 16 acquisitions
+    b.f.clock.advance(15.5 * one);
     EXPECT_EQ(b.value(), "1.00100E+00");
-    b.f.clock.advance(0.1);
+    b.f.clock.advance(0.5 * one);
     EXPECT_EQ(b.value(), "1.00000E+00");
     b.send(1, "CH1:SCA .05"); // the same scale again changes nothing
     EXPECT_EQ(b.value(), "1.00000E+00");
     b.send(1, "CH1:OFFS .8255");
     EXPECT_EQ(b.value(), "9.99500E-01"); // 3.49 divisions read as 3.48
-    b.f.clock.advance(1.6);
+    b.f.clock.advance(16 * one);
     EXPECT_EQ(b.value(), "1.00000E+00");
     b.send(1, "ACQ:NUMAV 64");
-    b.f.clock.advance(6.3);
+    b.f.clock.advance(63.5 * one);
     EXPECT_NE(b.value(), "1.00000E+00");
-    b.f.clock.advance(0.1);
+    b.f.clock.advance(0.5 * one);
     EXPECT_EQ(b.value(), "1.00000E+00");
+    b.send(1, "HOR:MAI:SCA 1E-3"); // a new time base starts it over too
+    EXPECT_NE(b.value(), "1.00000E+00");
 }
 
 // A channel's offset fault in divisions is an error in volts that grows with the scale; its

@@ -51,7 +51,7 @@ inline BatchRun RunBatchOnFile(const std::string& benchFile, const std::string& 
 }
 
 inline BatchRun RunBatchOn(const std::string& benchText, const std::string& what,
-                           std::vector<AnswerRule> answers = {}) {
+                           std::vector<AnswerRule> answers = {}, const std::string& settle = {}) {
     static int runs = 0;
     auto dir = std::filesystem::temp_directory_path() /
                ("korvane-batch-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
@@ -63,6 +63,7 @@ inline BatchRun RunBatchOn(const std::string& benchText, const std::string& what
     line.batch = true;
     line.run = what;
     line.answers = std::move(answers);
+    line.settle = settle;
     line.traceFile = (dir / "trace.txt").string();
     std::ostringstream out, err;
     BatchRun run;

@@ -42,6 +42,7 @@ class ScriptedOperator : public Operator {
     void SetBusy(bool busy) override { busyChanges.push_back(busy); }
     void Display(const std::string& line) override { lines.push_back(line); }
     void ShowElapsed(double since) override { elapsed.push_back(since); }
+    void Note(const std::string& text) override { notes.push_back(text); }
 
     static int Affirmative(int code) {
         switch ((code < 16 ? code : code & 0xF)) {
@@ -62,6 +63,7 @@ class ScriptedOperator : public Operator {
     std::vector<bool> busyChanges;
     std::vector<std::string> lines;
     std::vector<double> elapsed;
+    std::vector<std::string> notes;
 
   private:
     std::deque<int> answers_;

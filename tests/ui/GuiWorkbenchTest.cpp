@@ -39,6 +39,38 @@ std::string WriteBench(const QTemporaryDir& dir, const std::string& text) {
 
 } // namespace
 
+// Waiting for the scope rather than the clock shows in the caption, through every test's own.
+TEST(GuiWorkbench, TheCaptionSaysWhenTheScopeDecidesTheWaits) {
+    korvane::testing::GuiApp();
+    QTemporaryDir dir;
+    qputenv("AppData", dir.path().toUtf8());
+    for (const char* mode : {"clock", "scope"}) {
+        CommandLine line;
+        line.bus = "sim:" + WriteBench(dir, "scope address=1 model=3054B\nnoise off\n");
+        line.settle = mode;
+        GuiWorkbench workbench(line);
+        std::string error;
+        ASSERT_TRUE(workbench.open(error, std::make_unique<HoldingClock>())) << error;
+        BoxAnswerer answerer;
+        bool ready = false;
+        QObject::connect(&workbench, &GuiWorkbench::ready, [&] { ready = true; });
+        workbench.start(true);
+        ASSERT_TRUE(PumpUntil([&] { return ready; }));
+        const bool scope = std::string(mode) == "scope";
+        EXPECT_EQ(workbench.form().windowTitle().contains("[settle: scope]"), scope) << mode;
+        EXPECT_TRUE(workbench.form().windowTitle().contains("[simulated bench]")) << mode;
+        bool done = false;
+        workbench.post([&](Bench& bench, MainView& view) {
+            bench.state.CurrentTest = 1;
+            BeginTest(bench, view, "");
+            done = true;
+        });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+        ASSERT_TRUE(PumpUntil([&] { return workbench.form().windowTitle().startsWith("Offset"); }));
+        EXPECT_EQ(workbench.form().windowTitle().contains("[settle: scope]"), scope) << mode;
+    }
+}
+
 TEST(GuiWorkbench, StartsOnTheSimulatedBenchAndExitTestStopsAWait) {
     korvane::testing::GuiApp();
     QTemporaryDir dir;
