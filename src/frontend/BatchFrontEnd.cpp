@@ -22,7 +22,8 @@ namespace {
 // the display lines travel through the operator to standard output.
 class BatchView : public MainView {
   public:
-    BatchView(const CommandLine& line, Operator& op) : line_(line), op_(op) {}
+    BatchView(const CommandLine& line, Operator& op, BatchOperator& display)
+        : line_(line), op_(op), display_(display) {}
 
     void SetCaption(const std::string&) override {}
     void SetMenusEnabled(bool) override {}
@@ -31,7 +32,7 @@ class BatchView : public MainView {
     void SetModelLabel(const std::string&) override {}
     void ShowTestStatus(const StatusPanel&) override {}
     void ShowSplash(int) override {}
-    void ClearDisplay() override {}
+    void ClearDisplay() override { display_.ClearDisplay(); }
 
     // The create dialog filled in from the command line: a serial number in capitals, the
     // file named by --log, and the dialog's check of that name with its message.
@@ -57,6 +58,7 @@ class BatchView : public MainView {
   private:
     const CommandLine& line_;
     Operator& op_;
+    BatchOperator& display_;
 };
 
 // The outcome of a self calibration: done, declined, or failed.
@@ -79,9 +81,20 @@ int BatchOutcome(const WorkbenchState& state, const std::vector<int>& tests) {
 
 namespace {
 
-int RunProcedure(const CommandLine& line, Session& session, std::ostream& err) {
+// Who the run is for when no log dialog says it.
+RunIdentity IdentityOf(const CommandLine& line) {
+    RunIdentity who;
+    who.serialNumber = UpperCase(Utf8ToCp1252(line.serial));
+    who.id = Utf8ToCp1252(line.id);
+    who.operatorName = Utf8ToCp1252(line.operatorName);
+    who.comment = Utf8ToCp1252(line.comment);
+    return who;
+}
+
+int RunProcedure(const CommandLine& line, Session& session, BatchOperator& display,
+                 std::ostream& err) {
     Bench& bench = session.bench();
-    BatchView view(line, bench.op);
+    BatchView view(line, bench.op, display);
     try {
         LoadMainForm(bench, view);
         if (FirstActivation(bench, view, true) == Activation::Shutdown) {
@@ -107,6 +120,7 @@ int RunProcedure(const CommandLine& line, Session& session, std::ostream& err) {
                 return batch_exit::Stopped;
             }
         }
+        if (line.append.empty()) s.Results.identity = IdentityOf(line);
         for (int test : procedure->tests)
             s.TestStatus[static_cast<size_t>(test)] = 0;
         procedure->run(bench, view);
@@ -127,7 +141,7 @@ int RunProcedure(const CommandLine& line, Session& session, std::ostream& err) {
 
 } // namespace
 
-int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err, const PdfWriter& pdf) {
     // "?" ends the program after the about text, before the bus is touched, as in the window.
     if (line.showAbout) {
         out << Latin1ToUtf8(AboutPrintout());
@@ -144,13 +158,16 @@ int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
         err << "korvane: add --bus sim to run on the simulated bench\n";
         return batch_exit::Ended;
     }
-    const int status = RunProcedure(line, *session, err);
+    WarnAboutOutputs(line, err);
+    const int status = RunProcedure(line, *session, op, err);
+    // Written whatever the outcome: a stopped or ended run's record says how far it came.
+    const bool written = WriteBatchOutputs(line, session->state(), op.display(), pdf, err);
     // A run whose evidence was lost is no run to rely on, whatever the tests said.
     if (std::string problem = session->traceProblem(); !problem.empty()) {
         err << "korvane: " << problem << "\n";
         return batch_exit::Ended;
     }
-    return status;
+    return written ? status : batch_exit::Usage;
 }
 
 } // namespace korvane

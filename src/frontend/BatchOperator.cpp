@@ -1,5 +1,7 @@
 #include "frontend/BatchOperator.h"
 
+#include "core/WorkbenchState.h"
+
 #include "core/Cp1252.h"
 
 #include <algorithm>
@@ -108,6 +110,8 @@ int BatchOperator::ShowMessage(const std::string& prompt, int code, const std::s
 
 void BatchOperator::Display(const std::string& line) {
     out_ << Cp1252ToUtf8(line) << '\n' << std::flush;
+    if (!display_.empty()) display_ += LineBreak;
+    display_ += line;
 }
 
 } // namespace korvane

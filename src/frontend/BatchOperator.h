@@ -26,6 +26,10 @@ class BatchOperator : public Operator {
     void SetBusy(bool) override {}
     void Display(const std::string& line) override;
 
+    // The result display as the window would hold it (CR LF between lines), for the report.
+    const std::string& display() const { return display_; }
+    void ClearDisplay() { display_.clear(); }
+
     static constexpr int RepeatLimit = 2000;
 
   private:
@@ -34,6 +38,7 @@ class BatchOperator : public Operator {
     std::vector<AnswerRule> rules_;
     std::ostream& out_;
     std::ostream& transcript_;
+    std::string display_;
 };
 
 // The captions of the buttons a box code offers, left to right.
