@@ -39,7 +39,9 @@ bool WriteBatchOutputs(const CommandLine& line, const WorkbenchState& state,
         // Written beside its place and renamed, so that a failure never leaves half a report.
         const std::string temp = line.pdf + ".new";
         std::error_code ec;
-        const bool written = pdf && pdf(temp, ReportPages(state, display));
+        // Nothing is painted for a folder that is not there.
+        const bool written =
+            pdf && !FolderMissing(line.pdf) && pdf(temp, ReportPages(state, display));
         if (written) std::filesystem::rename(temp, line.pdf, ec);
         if (!written || ec) {
             std::filesystem::remove(temp, ec);

@@ -1,5 +1,6 @@
 #include "frontend/BatchFrontEnd.h"
 
+#include "support/BatchBench.h"
 #include "support/LogFormView.h"
 
 #include <QTemporaryDir>
@@ -20,44 +21,6 @@ namespace {
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
-
-// A manual two-channel bench: no programmable sources, so the simulated technician follows
-// the prompts.
-const char* ManualBench = "scope address=1 model=3012\nnoise off\n";
-
-struct BatchBench {
-    BatchBench() {
-        const char* old = std::getenv("AppData");
-        if (old) saved = old;
-        hadAppData = old != nullptr;
-        setenv("AppData", data.path().toStdString().c_str(), 1);
-    }
-    ~BatchBench() {
-        if (hadAppData)
-            setenv("AppData", saved.c_str(), 1);
-        else
-            unsetenv("AppData");
-    }
-    std::string records() const { return data.path().toStdString() + "/Korvane PV/LOG3012"; }
-
-    // One run on the bench text (written beside the data folder).
-    int run(const std::string& benchText, CommandLine line) {
-        const std::string bench = data.path().toStdString() + "/bench.txt";
-        WriteBytes(bench, benchText);
-        line.bus = "sim:" + bench;
-        line.batch = true;
-        std::ostringstream o, e;
-        const int status = RunBatch(line, o, e);
-        out = o.str();
-        err = e.str();
-        return status;
-    }
-
-    QTemporaryDir data;
-    std::string saved;
-    bool hadAppData = false;
-    std::string out, err;
-};
 
 CommandLine Procedure(const std::string& what) {
     CommandLine line;
