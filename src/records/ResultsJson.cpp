@@ -1,6 +1,7 @@
 #include "records/ResultsJson.h"
 
 #include "core/Cp1252.h"
+#include "records/JsonWriter.h"
 #include "records/LogFiles.h"
 
 #include <QJsonArray>
@@ -17,22 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Program texts are Windows-1252 bytes; JSON wants Unicode.
-QJsonValue Text(const std::string& cp1252) {
-    return QString::fromStdString(Cp1252ToUtf8(cp1252));
-}
-QJsonValue TextOrNull(const std::string& cp1252) {
-    return cp1252.empty() ? QJsonValue() : Text(cp1252);
-}
 std::string FromText(const QJsonValue& value) {
     return value.isString() ? Utf8ToCp1252(value.toString().toStdString()) : std::string();
-}
-
-QJsonValue ToJson(const Quantity& q) {
-    if (!std::isfinite(q.value)) return QJsonValue();
-    return QJsonObject{{"value", q.value}, {"unit", QString::fromStdString(q.unit)}};
-}
-QJsonValue ToJson(const std::optional<Quantity>& q) {
-    return q ? ToJson(*q) : QJsonValue();
 }
 
 std::optional<Quantity> QuantityFrom(const QJsonValue& value) {
@@ -40,16 +27,6 @@ std::optional<Quantity> QuantityFrom(const QJsonValue& value) {
     const QJsonObject o = value.toObject();
     if (!o.value("value").isDouble() || !o.value("unit").isString()) return std::nullopt;
     return Quantity{o.value("value").toDouble(), o.value("unit").toString().toStdString()};
-}
-
-QJsonValue SettingToJson(const SettingValue& setting) {
-    if (const auto* q = std::get_if<Quantity>(&setting)) return ToJson(*q);
-    if (const auto* word = std::get_if<std::string>(&setting)) return Text(*word);
-    if (const auto* flag = std::get_if<bool>(&setting)) return *flag;
-    QJsonArray list;
-    for (const Quantity& q : std::get<std::vector<Quantity>>(setting))
-        list.append(ToJson(q));
-    return list;
 }
 
 std::optional<SettingValue> SettingFrom(const QJsonValue& value) {
@@ -64,29 +41,6 @@ std::optional<SettingValue> SettingFrom(const QJsonValue& value) {
         list.push_back(*q);
     }
     return list;
-}
-
-QJsonObject LineToJson(const JudgedLine& line) {
-    QJsonObject settings;
-    for (const auto& [name, setting] : line.settings)
-        settings.insert(QString::fromStdString(name), SettingToJson(setting));
-    QJsonObject o{
-        {"channel", line.channel},
-        {"settings", settings},
-        {"nominal", ToJson(line.nominal)},
-        {"lowerLimit", ToJson(line.lowerLimit)},
-        {"upperLimit", ToJson(line.upperLimit)},
-        {"reading", ToJson(line.reading)},
-        {"verdict", Text(line.verdict)},
-        {"line", Text(line.line)},
-    };
-    if (!line.details.empty()) {
-        QJsonObject details;
-        for (const auto& [name, q] : line.details)
-            details.insert(QString::fromStdString(name), ToJson(q));
-        o.insert("details", details);
-    }
-    return o;
 }
 
 std::optional<JudgedLine> LineFrom(const QJsonValue& value) {
@@ -127,80 +81,199 @@ int AddressOf(const WorkbenchState& s, int16_t handle, std::string* answer = nul
     return 0;
 }
 
-// A programmable source with its name, identification and address, or "manual" when the
-// role is served by the operator's prompts.
-QJsonValue Source(const WorkbenchState& s, int16_t handle, const std::string& name) {
-    if (handle == 0) return "manual";
-    std::string answer;
-    const int address = AddressOf(s, handle, &answer);
-    return QJsonObject{{"name", Text(name)},
-                       {"identification", Text(answer)},
-                       {"gpibAddress", address == 0 ? QJsonValue() : QJsonValue(address)}};
-}
-
-QJsonObject BenchJson(const WorkbenchState& s) {
-    const RunIdentity& who = s.Results.identity;
-    std::string answer;
-    const int address = AddressOf(s, s.ScopeDev, &answer);
-    QJsonObject scope{
-        {"model", Text(s.ScopeModel)},
-        {"firmware", Text(s.ScopeFirmware)},
-        {"serialNumber", TextOrNull(who.serialNumber)},
-        {"id", TextOrNull(who.id)},
-        {"gpibAddress", address == 0 ? QJsonValue() : QJsonValue(address)},
-        {"identification", TextOrNull(answer)},
-    };
-    QJsonObject sources{
-        {"generator", Source(s, s.SGDev, s.SGName)},
-        {"attenuator", Source(s, s.AttDev, s.AttName)},
-        {"calibrator", Source(s, s.CalDev, s.CalName)},
-        {"timeMarkGenerator", Source(s, s.CGDev, s.CGName)},
-        {"switch", Source(s, s.SwitchDev1, s.SwitchName)},
-    };
-    // The SI 5020 works as a pair; an SI 5010 is one unit.
-    if (s.SwitchDev2 != 0) sources.insert("switch2", Source(s, s.SwitchDev2, s.SwitchName));
-    return QJsonObject{{"scope", scope}, {"sources", sources}};
-}
-
 const char* AutoModeName(int autoMode) {
     if (autoMode == -1) return "automatic";
     return autoMode == 0 ? "manual" : "automatic except bandwidth";
+}
+
+void TextOrNull(JsonWriter& w, const std::string& text) {
+    if (text.empty())
+        w.Null();
+    else
+        w.String(text);
+}
+
+void QuantityOrNull(JsonWriter& w, const std::optional<Quantity>& q) {
+    if (q)
+        w.Quantity(q->value, q->unit);
+    else
+        w.Null();
+}
+
+void WriteSetting(JsonWriter& w, const SettingValue& setting) {
+    if (const auto* q = std::get_if<Quantity>(&setting)) {
+        w.Quantity(q->value, q->unit);
+    } else if (const auto* word = std::get_if<std::string>(&setting)) {
+        w.String(*word);
+    } else if (const auto* flag = std::get_if<bool>(&setting)) {
+        w.Bool(*flag);
+    } else {
+        w.BeginArray();
+        for (const Quantity& q : std::get<std::vector<Quantity>>(setting))
+            w.Quantity(q.value, q.unit);
+        w.EndArray();
+    }
+}
+
+void WriteLine(JsonWriter& w, const JudgedLine& line) {
+    w.BeginObject();
+    w.Key("channel");
+    w.Number(line.channel);
+    w.Key("settings");
+    w.BeginObject();
+    for (const auto& [name, setting] : line.settings) {
+        w.Key(name.c_str());
+        WriteSetting(w, setting);
+    }
+    w.EndObject();
+    w.Key("nominal");
+    QuantityOrNull(w, line.nominal);
+    w.Key("lowerLimit");
+    QuantityOrNull(w, line.lowerLimit);
+    w.Key("upperLimit");
+    QuantityOrNull(w, line.upperLimit);
+    w.Key("reading");
+    QuantityOrNull(w, line.reading);
+    if (!line.details.empty()) {
+        w.Key("details");
+        w.BeginObject();
+        for (const auto& [name, q] : line.details) {
+            w.Key(name.c_str());
+            w.Quantity(q.value, q.unit);
+        }
+        w.EndObject();
+    }
+    w.Key("verdict");
+    w.String(line.verdict);
+    w.Key("line");
+    w.String(line.line);
+    w.EndObject();
+}
+
+// A programmable source with its name, identification and address, or "manual" when the
+// role is served by the operator's prompts.
+void WriteSource(JsonWriter& w, const WorkbenchState& s, int16_t handle, const std::string& name) {
+    if (handle == 0) {
+        w.Word("manual");
+        return;
+    }
+    std::string answer;
+    const int address = AddressOf(s, handle, &answer);
+    w.BeginObject();
+    w.Key("name");
+    w.String(name);
+    w.Key("identification");
+    w.String(answer);
+    w.Key("gpibAddress");
+    if (address == 0)
+        w.Null();
+    else
+        w.Number(address);
+    w.EndObject();
+}
+
+void WriteBench(JsonWriter& w, const WorkbenchState& s) {
+    const RunIdentity& who = s.Results.identity;
+    std::string answer;
+    const int address = AddressOf(s, s.ScopeDev, &answer);
+    w.BeginObject();
+    w.Key("scope");
+    w.BeginObject();
+    w.Key("model");
+    w.String(s.ScopeModel);
+    w.Key("firmware");
+    w.String(s.ScopeFirmware);
+    w.Key("serialNumber");
+    TextOrNull(w, who.serialNumber);
+    w.Key("id");
+    TextOrNull(w, who.id);
+    w.Key("gpibAddress");
+    if (address == 0)
+        w.Null();
+    else
+        w.Number(address);
+    w.Key("identification");
+    TextOrNull(w, answer);
+    w.EndObject();
+    w.Key("sources");
+    w.BeginObject();
+    w.Key("generator");
+    WriteSource(w, s, s.SGDev, s.SGName);
+    w.Key("attenuator");
+    WriteSource(w, s, s.AttDev, s.AttName);
+    w.Key("calibrator");
+    WriteSource(w, s, s.CalDev, s.CalName);
+    w.Key("timeMarkGenerator");
+    WriteSource(w, s, s.CGDev, s.CGName);
+    w.Key("switch");
+    WriteSource(w, s, s.SwitchDev1, s.SwitchName);
+    // The SI 5020 works as a pair; an SI 5010 is one unit.
+    if (s.SwitchDev2 != 0) {
+        w.Key("switch2");
+        WriteSource(w, s, s.SwitchDev2, s.SwitchName);
+    }
+    w.EndObject();
+    w.EndObject();
 }
 
 } // namespace
 
 std::string ResultsJson(const WorkbenchState& s, const std::string& programVersion) {
     const RunRecord& r = s.Results;
-    QJsonArray tests;
+    JsonWriter w;
+    w.BeginObject();
+    w.Key("program");
+    w.BeginObject();
+    w.Key("name");
+    w.Word("korvane");
+    w.Key("version");
+    w.String(programVersion);
+    w.EndObject();
+    w.Key("settle");
+    w.String(r.settle);
+    w.Key("bench");
+    WriteBench(w, s);
+    w.Key("operator");
+    TextOrNull(w, r.identity.operatorName);
+    w.Key("comment");
+    TextOrNull(w, r.identity.comment);
+    w.Key("start");
+    TextOrNull(w, r.start);
+    w.Key("end");
+    TextOrNull(w, r.end);
+    w.Key("autoMode");
+    w.Word(AutoModeName(s.AutoMode));
+    if (!r.selfCal.empty()) {
+        w.Key("selfCalibration");
+        w.String(r.selfCal);
+    }
+    w.Key("verdict");
+    w.Word(VerdictName(r.Overall()));
+    w.Key("tests");
+    w.BeginArray();
     for (int n = 1; n <= RunRecord::Tests; ++n) {
         const TestRecord& t = r.test(n);
-        QJsonArray lines;
+        w.BeginObject();
+        w.Key("number");
+        w.Number(n);
+        w.Key("title");
+        w.String(s.TestTitle[static_cast<size_t>(n)]);
+        w.Key("verdict");
+        w.Word(VerdictName(t.verdict));
+        w.Key("start");
+        TextOrNull(w, t.start);
+        w.Key("end");
+        TextOrNull(w, t.end);
+        w.Key("lines");
+        w.BeginArray();
         for (const JudgedLine& line : t.lines)
-            lines.append(LineToJson(line));
-        tests.append(QJsonObject{
-            {"number", n},
-            {"title", Text(s.TestTitle[static_cast<size_t>(n)])},
-            {"verdict", VerdictName(t.verdict)},
-            {"start", TextOrNull(t.start)},
-            {"end", TextOrNull(t.end)},
-            {"lines", lines},
-        });
+            WriteLine(w, line);
+        w.EndArray();
+        w.EndObject();
     }
-    QJsonObject root{
-        {"program",
-         QJsonObject{{"name", "korvane"}, {"version", QString::fromStdString(programVersion)}}},
-        {"settle", QString::fromStdString(r.settle)},
-        {"bench", BenchJson(s)},
-        {"operator", TextOrNull(r.identity.operatorName)},
-        {"comment", TextOrNull(r.identity.comment)},
-        {"start", TextOrNull(r.start)},
-        {"end", TextOrNull(r.end)},
-        {"autoMode", AutoModeName(s.AutoMode)},
-        {"verdict", VerdictName(r.Overall())},
-        {"tests", tests},
-    };
-    if (!r.selfCal.empty()) root.insert("selfCalibration", QString::fromStdString(r.selfCal));
-    return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+    w.EndArray();
+    w.EndObject();
+    return w.text();
 }
 
 std::optional<RunRecord> ReadResultsJson(const std::string& text) {

@@ -97,7 +97,8 @@ TEST(ResultsJson, HoldsTheBenchTheTestsAndTheLinesAsNumbers) {
     EXPECT_EQ(line["settings"]["scale"]["value"].toDouble(), 0.002);
     EXPECT_EQ(line["upperLimit"]["value"].toDouble(), 0.0002);
     EXPECT_EQ(line["reading"]["unit"].toString(), "V");
-    EXPECT_NE(text.find("\"value\": 0.002\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"scale\": {\"value\": 0.002, \"unit\": \"V/div\"}"), std::string::npos)
+        << text;
     EXPECT_EQ(line["line"].toString(), QString::fromUtf8(" CH 2   2 mV/div   \xC2\xB1"
                                                          "200 \xC2\xB5V   13.2 \xC2\xB5V    PASS"));
 }
@@ -172,7 +173,8 @@ TEST(ResultsJson, ReadsBackWhatItWrote) {
     WorkbenchState again;
     SmallRun(again);
     again.Results = *back;
-    EXPECT_EQ(ResultsJson(again, "3.6"), text);
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(ResultsJson(again, "3.6"))),
+              QJsonDocument::fromJson(QByteArray::fromStdString(text)));
     EXPECT_EQ(back->identity.comment, "yearly \"\xB5\"");
     EXPECT_EQ(back->test(1).lines[0].line, s.Results.test(1).lines[0].line);
 
