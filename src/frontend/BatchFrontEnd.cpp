@@ -22,8 +22,8 @@ namespace {
 // the display lines travel through the operator to standard output.
 class BatchView : public MainView {
   public:
-    BatchView(const CommandLine& line, Operator& op, BatchOperator& display)
-        : line_(line), op_(op), display_(display) {}
+    BatchView(const CommandLine& line, Operator& op, BatchOperator& transcript)
+        : line_(line), op_(op), transcript_(transcript) {}
 
     void SetCaption(const std::string&) override {}
     void SetMenusEnabled(bool) override {}
@@ -32,7 +32,7 @@ class BatchView : public MainView {
     void SetModelLabel(const std::string&) override {}
     void ShowTestStatus(const StatusPanel&) override {}
     void ShowSplash(int) override {}
-    void ClearDisplay() override { display_.ClearDisplay(); }
+    void ClearDisplay() override { transcript_.ClearDisplay(); }
 
     // The create dialog filled in from the command line: a serial number in capitals, the
     // file named by --log, and the dialog's check of that name with its message.
@@ -58,7 +58,7 @@ class BatchView : public MainView {
   private:
     const CommandLine& line_;
     Operator& op_;
-    BatchOperator& display_;
+    BatchOperator& transcript_;
 };
 
 // The outcome of a self calibration: done, declined, or failed.
@@ -91,10 +91,9 @@ RunIdentity IdentityOf(const CommandLine& line) {
     return who;
 }
 
-int RunProcedure(const CommandLine& line, Session& session, BatchOperator& display,
-                 std::ostream& err) {
+int RunProcedure(const CommandLine& line, Session& session, BatchOperator& op, std::ostream& err) {
     Bench& bench = session.bench();
-    BatchView view(line, bench.op, display);
+    BatchView view(line, bench.op, op);
     try {
         LoadMainForm(bench, view);
         if (FirstActivation(bench, view, true) == Activation::Shutdown) {
