@@ -1,6 +1,7 @@
 #include "frontend/BatchFrontEnd.h"
 
 #include "support/BatchBench.h"
+#include "support/JsonSchema.h"
 #include "support/LogFormView.h"
 
 #include <QTemporaryDir>
@@ -73,6 +74,7 @@ TEST(BatchFullSequence, RunsWithItsLogAndClosesIt) {
     EXPECT_EQ(lines[4], "Operator: Jos\xE9"); // one byte in the file's code page
     EXPECT_EQ(lines[6], "Comments: yearly");
     EXPECT_EQ(FileBytes(b.records() + "/sn 42.tst"), " 1  1  1  1  1 ");
+    EXPECT_VALID_RECORD(FileBytes(b.records() + "/sn 42.json"));
 
     // Appended to later: the old text shows again and the next run adds to it.
     CommandLine again = Procedure("offset");
@@ -83,6 +85,11 @@ TEST(BatchFullSequence, RunsWithItsLogAndClosesIt) {
     EXPECT_GT(more.size(), lines.size());
     EXPECT_EQ(std::vector<std::string>(more.begin(), more.begin() + lines.size()), lines);
     EXPECT_EQ(FileBytes(b.records() + "/sn 42.tst"), " 1  1  1  1  1 ");
+    // The record goes on: the sequence's tests with the offset test run again.
+    const std::string record = FileBytes(b.records() + "/sn 42.json");
+    EXPECT_VALID_RECORD(record);
+    EXPECT_NE(record.find("\"serialNumber\": \"AB-42\""), std::string::npos);
+    EXPECT_NE(record.find("\"selfCalibration\": \"pass\""), std::string::npos);
 }
 
 TEST(BatchLog, RefusedNamesAndMissingFilesRunNothing) {

@@ -157,6 +157,7 @@ TEST(ResultRecord, TheRecordBesideTheLogFollowsEachTestAndComesBackWithIt) {
     const std::string json = data.records("LOG3012") + "/q7.json";
     ASSERT_TRUE(b.f.state.Logging);
     EXPECT_EQ(FileBytes(json), ResultsJson(b.f.state, AppVersion()));
+    EXPECT_VALID_RECORD(FileBytes(json));
     EXPECT_FALSE(view.enabled("ExportResults")); // a header holds no results
 
     b.run([&](Bench& bench, MainView&) { OffsetZero(bench, view); });
@@ -168,6 +169,7 @@ TEST(ResultRecord, TheRecordBesideTheLogFollowsEachTestAndComesBackWithIt) {
         b.exitClock.pressAt(b.f.clock.now() + 60);
         DcAccuracy(bench, view);
     });
+    EXPECT_VALID_RECORD(FileBytes(json));
     const QJsonObject stopped =
         QJsonDocument::fromJson(QByteArray::fromStdString(FileBytes(json))).object();
     EXPECT_EQ(stopped["tests"][1]["verdict"].toString(), "not judged");
