@@ -229,3 +229,29 @@ TEST(ResultRecord, AnUnwritableRecordIsToldAndTheTestGoesOn) {
               t.end());
     EXPECT_NO_SIM_ERRORS(b);
 }
+
+TEST(ResultRecord, AReadingTheScopeCouldNotMakeIsNoNumber) {
+    // The offset and DC tests judge a missing reading as a value that fails; the record does
+    // not pass that stand-in off as a measurement.
+    struct Case {
+        void (*test)(Bench&, MainView&);
+        int number;
+    } cases[] = {{OffsetZero, 1}, {DcAccuracy, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        AcBench b("3012", -1);
+        AnswerSwap swap(*b.f.trace, "MEASU:MEAS1:VAL?", "9.9E37");
+        Bench bench{b.f.state, swap, b.exitClock, *b.technician};
+        c.test(bench, b.view);
+        const TestRecord& t = b.f.state.Results.test(c.number);
+        ASSERT_FALSE(t.lines.empty());
+        for (const JudgedLine& line : t.lines) {
+            EXPECT_FALSE(line.reading) << line.line;
+            EXPECT_EQ(line.verdict, " FAIL") << line.line;
+            EXPECT_TRUE(line.lowerLimit && line.upperLimit) << line.line;
+        }
+        EXPECT_EQ(t.verdict, TestVerdict::Fail);
+        EXPECT_VALID_RECORD(ResultsJson(b.f.state, "3.6"));
+        EXPECT_NO_SIM_ERRORS(b);
+    }
+}
