@@ -214,8 +214,8 @@ class TriggerRun {
         if (slope.count == 2) {
             line += NumberFormat(static_cast<float>(slope.fromBelow), 11) + " mV - " +
                     NumberFormat(static_cast<float>(slope.fromAbove), 4) + " mV";
-            judged.details = {{"levelFromBelow", Amount(slope.fromBelow * 1e-3f, "V")},
-                              {"levelFromAbove", Amount(slope.fromAbove * 1e-3f, "V")}};
+            judged.details = {{"levelFromBelow", Quantity{slope.fromBelow / 1000.0, "V"}},
+                              {"levelFromAbove", Quantity{slope.fromAbove / 1000.0, "V"}}};
         } else {
             line += NotTriggered;
         }
