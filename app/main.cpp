@@ -4,6 +4,7 @@
 #include "frontend/BatchFrontEnd.h"
 #include "frontend/CommandLine.h"
 #include "ui/GuiWorkbench.h"
+#include "ui/PrintDocument.h"
 
 #include <cstdio>
 #include <iostream>
@@ -27,6 +28,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (line.adapterServerPort >= 0) return korvane::RunAdapterServer(line, std::cout, std::cerr);
-    if (line.batch) return korvane::RunBatch(line, std::cout, std::cerr);
+    if (line.batch) return korvane::RunBatch(line, std::cout, std::cerr, korvane::WritePdfPages);
     return korvane::RunGui(argc, argv, line);
 }

@@ -86,6 +86,7 @@ int16_t ClaimProbe(Bench& bench, int index) {
 void InitBus(Bench& bench, int16_t& mode) {
     auto& s = bench.state;
     s.Listeners.fill(0);
+    s.ListenerAnswer.fill({});
     s.Unclaimed.fill(0);
 
     std::vector<uint16_t> addresses;
@@ -188,6 +189,7 @@ int16_t FindDevice(Bench& bench, std::string& query, std::string& expected) {
             s.Unclaimed[i] = 0;
             --s.Unclaimed[0];
             int16_t handle = ClaimProbe(bench, i);
+            s.ListenerAnswer[static_cast<size_t>(i)] = answer;
             s.ProbeDevice[0] = 0;
             return handle;
         }

@@ -41,6 +41,10 @@ void AppendUtf8(std::string& out, char32_t code) {
 
 } // namespace
 
+void AppendCp1252AsUtf8(std::string& out, unsigned char byte) {
+    AppendUtf8(out, CodePoint(byte));
+}
+
 std::string Cp1252ToUtf8(const std::string& cp1252) {
     std::string out;
     out.reserve(cp1252.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RunRecord.h"
 #include "core/SettleMode.h"
 
 #include <array>
@@ -34,6 +35,8 @@ struct WorkbenchState {
     std::array<int16_t, 15> Listeners{};
     std::array<int16_t, 15> Unclaimed{};
     std::array<int16_t, 15> ListenerDevice{};
+    // The identification answer of each claimed listener, as the search read it.
+    std::array<std::string, 15> ListenerAnswer{};
     std::array<int16_t, 2> ProbeDevice{}; // [0] state (0 none, -1 open and free), [1] handle
     // The primary address the error log viewer and the messaging tool work with; one value
     // shared by both (0 until one of them sets it).
@@ -106,6 +109,9 @@ struct WorkbenchState {
     // The open log file while Logging is set, and its name without extension.
     std::shared_ptr<std::ostream> LogFile;
     std::string LogName;
+
+    // The results of the run as data, beside the display that shows them as text.
+    RunRecord Results;
 };
 
 inline constexpr const char* LineBreak = "\r\n";

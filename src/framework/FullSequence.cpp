@@ -27,6 +27,7 @@ void FullSequence(Bench& bench, MainView& view, const SequenceTests& tests) {
 
     for (int i = 1; i <= s.NumTests && i < static_cast<int>(s.TestStatus.size()); ++i)
         s.TestStatus[static_cast<size_t>(i)] = 0;
+    s.Results.ForgetTests();
     TestStatusUpdate(bench, view);
     s.SeqFailed = false;
 

@@ -1,8 +1,12 @@
 #include "framework/LogFileCommands.h"
 
+#include "core/FileRead.h"
+#include "core/Text.h"
+#include "framework/AppInfo.h"
 #include "framework/TestLifecycle.h"
 #include "records/LogFiles.h"
 #include "records/ResultScreen.h"
+#include "records/ResultsJson.h"
 #include "records/StatusFile.h"
 
 #include <filesystem>
@@ -24,6 +28,42 @@ void MenusWhileLogging(MainView& view, bool logging) {
 void ResetStatuses(WorkbenchState& s) {
     for (int i = 1; i <= s.NumTests && i < static_cast<int>(s.TestStatus.size()); ++i)
         s.TestStatus[static_cast<size_t>(i)] = 0;
+}
+
+// The record beside the log, written as soon as the log is open, so that it is there even
+// before the first test.
+void WriteRecord(Bench& bench) {
+    if (!WriteLogResults(bench.state, AppVersion()))
+        bench.op.ShowMessage("The results file " + ResultsFilePath(bench.state) +
+                                 " could not be written.",
+                             mb::OK + mb::Exclamation, "File Error");
+}
+
+// A re-opened log's record: its own file when there is a good one, else what the header and
+// the statuses tell. The status file decides each test's verdict, as it does the panel's.
+void RestoreRecord(WorkbenchState& s, const std::vector<std::string>& header) {
+    std::string text;
+    std::optional<RunRecord> kept;
+    if (ReadWholeFile(ResultsFilePath(s), text, logfile::MaxFileSize) == FileRead::Ok)
+        kept = ReadResultsJson(text);
+    const std::string settle = s.Results.settle;
+    if (kept) {
+        s.Results = std::move(*kept);
+        s.Results.settle = settle;
+    } else {
+        s.Results.Reset();
+        s.Results.identity = IdentityFromHeader(header);
+    }
+    for (int n = 1; n <= RunRecord::Tests && n <= s.NumTests; ++n) {
+        TestRecord& t = s.Results.test(n);
+        const int status = s.TestStatus[static_cast<size_t>(n)];
+        if (status == 1 || status == -1) {
+            t.verdict = status == 1 ? TestVerdict::Pass : TestVerdict::Fail;
+        } else if (t.verdict != TestVerdict::NotJudged) {
+            t.verdict = TestVerdict::NotRun;
+            t.lines.clear();
+        }
+    }
 }
 
 bool FolderExists(const std::string& folder) {
@@ -94,6 +134,10 @@ void CreateLogFile(Bench& bench, MainView& view) {
     s.LogName = form.name;
     s.Logging = true;
     ClearDisplay(bench, view);
+    s.Results.identity.serialNumber = idMode ? "" : UpperCase(form.identifier);
+    s.Results.identity.id = idMode ? form.identifier : "";
+    s.Results.identity.operatorName = form.operatorName;
+    s.Results.identity.comment = form.comments;
     for (const std::string& line : LogHeaderLines(header))
         PrintScreen(bench, view, line);
 
@@ -101,6 +145,7 @@ void CreateLogFile(Bench& bench, MainView& view) {
     if (!WriteStatusFile(s))
         bench.op.ShowMessage("The status file " + StatusFilePath(s) + " could not be written.",
                              mb::OK + mb::Exclamation, "File Error");
+    WriteRecord(bench);
     TestStatusUpdate(bench, view);
     view.SetLogLabel(s.LogName);
     MenusWhileLogging(view, true);
@@ -163,9 +208,12 @@ void AppendLogFile(Bench& bench, MainView& view) {
     }
     s.LogFile = std::move(out);
     s.LogName = name;
+    RestoreRecord(s, *lines);
     TestStatusUpdate(bench, view);
     s.Logging = true;
+    WriteRecord(bench);
     view.SetMenuEnabled("PrintStart", true);
+    view.SetMenuEnabled("ExportResults", s.Results.HasResults());
     MenusWhileLogging(view, true);
 }
 

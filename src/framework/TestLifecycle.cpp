@@ -2,8 +2,10 @@
 
 #include "bus/GpibSupport.h"
 #include "core/Text.h"
+#include "framework/AppInfo.h"
 #include "framework/Settings.h"
 #include "records/ResultScreen.h"
+#include "records/ResultsJson.h"
 #include "records/StatusFile.h"
 #include "scope/ScopeRoutines.h"
 #include "sources/Calibrator.h"
@@ -76,6 +78,8 @@ void BeginTest(Bench& bench, MainView& view, const std::string& testNameExt) {
     view.SetExitTestEnabled(true);
     s.StopRequested = false;
     s.Settle.BeginTest();
+    s.Results.TestBegun(s.CurrentTest);
+    s.Results.settle = SettleModeName(s.Settle.mode);
     if (named) ResetScope(bench);
 }
 
@@ -92,6 +96,7 @@ void EndOfTest(Bench& bench, MainView& view, int testNr, int& failed) {
         InitSwitch(bench);
     }
 
+    s.Results.TestEnded(testNr, s.StopRequested, failed == -1 ? -1 : 1);
     if (s.StopRequested) {
         if (failed != 1 && testNr != 0) {
             message = Termination;
@@ -119,6 +124,11 @@ void EndOfTest(Bench& bench, MainView& view, int testNr, int& failed) {
                                  mb::OK + mb::Exclamation, "File Error");
         TestStatusUpdate(bench, view);
     }
+    // The record beside the log says what became of every test, a stopped one too.
+    if (s.Logging && !WriteLogResults(s, AppVersion()))
+        bench.op.ShowMessage("The results file " + ResultsFilePath(s) + " could not be written.",
+                             mb::OK + mb::Exclamation, "File Error");
+    view.SetMenuEnabled("ExportResults", s.Results.HasResults());
 
     if (message.empty())
         message = reminder;

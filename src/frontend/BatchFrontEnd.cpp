@@ -32,7 +32,7 @@ class BatchView : public MainView {
     void SetModelLabel(const std::string&) override {}
     void ShowTestStatus(const StatusPanel&) override {}
     void ShowSplash(int) override {}
-    void ClearDisplay() override {}
+    void ClearDisplay() override { transcript_.ClearDisplay(); }
 
     // The create dialog filled in from the command line: a serial number in capitals, the
     // file named by --log, and the dialog's check of that name with its message.
@@ -98,6 +98,16 @@ int BatchOutcome(const WorkbenchState& state, const std::vector<int>& tests) {
 
 namespace {
 
+// Who the run is for when no log dialog says it.
+RunIdentity IdentityOf(const CommandLine& line) {
+    RunIdentity who;
+    who.serialNumber = UpperCase(Utf8ToCp1252(line.serial));
+    who.id = Utf8ToCp1252(line.id);
+    who.operatorName = Utf8ToCp1252(line.operatorName);
+    who.comment = Utf8ToCp1252(line.comment);
+    return who;
+}
+
 int RunProcedure(const CommandLine& line, Session& session, BatchOperator& op, std::ostream& err) {
     Bench& bench = session.bench();
     BatchView view(line, bench.op, op);
@@ -126,6 +136,7 @@ int RunProcedure(const CommandLine& line, Session& session, BatchOperator& op, s
                 return batch_exit::Stopped;
             }
         }
+        if (line.append.empty()) s.Results.identity = IdentityOf(line);
         for (int test : procedure->tests)
             s.TestStatus[static_cast<size_t>(test)] = 0;
         procedure->run(bench, view);
@@ -146,7 +157,7 @@ int RunProcedure(const CommandLine& line, Session& session, BatchOperator& op, s
 
 } // namespace
 
-int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err, const PdfWriter& pdf) {
     // "?" ends the program after the about text, before the bus is touched, as in the window.
     if (line.showAbout) {
         out << Latin1ToUtf8(AboutPrintout());
@@ -165,13 +176,16 @@ int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
     if (session->state().Settle.mode == SettleMode::Scope)
         err << "korvane: settle: scope (after a setting the tests wait for the scope's report)\n";
+    WarnAboutOutputs(line, err);
     const int status = RunProcedure(line, *session, op, err);
+    // Written whatever the outcome: a stopped or ended run's record says how far it came.
+    const bool written = WriteBatchOutputs(line, session->state(), op.display(), pdf, err);
     // A run whose evidence was lost is no run to rely on, whatever the tests said.
     if (std::string problem = session->traceProblem(); !problem.empty()) {
         err << "korvane: " << problem << "\n";
         return batch_exit::Ended;
     }
-    return status;
+    return written ? status : batch_exit::Usage;
 }
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/WorkbenchState.h"
+#include "frontend/BatchRecords.h"
 #include "frontend/CommandLine.h"
 
 #include <ostream>
@@ -22,7 +23,10 @@ inline constexpr int Usage = 64;  // the command line or the bench file was wron
 int BatchOutcome(const WorkbenchState& state, const std::vector<int>& tests);
 
 // Runs korvane without windows: start-up as the window does it (splash skipped), then the
-// procedure of --run. Result lines go to out, the message-box transcript to err.
-int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err);
+// procedure of --run. Result lines go to out, the message-box transcript to err. The record
+// and the report of the run follow when asked for (--results, --pdf; the report is painted by
+// pdf); one that cannot be written ends with Usage, whatever the run's outcome.
+int RunBatch(const CommandLine& line, std::ostream& out, std::ostream& err,
+             const PdfWriter& pdf = {});
 
 } // namespace korvane

@@ -1,5 +1,7 @@
 #include "frontend/BatchOperator.h"
 
+#include "core/WorkbenchState.h"
+
 #include "core/Cp1252.h"
 
 #include <algorithm>
@@ -112,6 +114,8 @@ void BatchOperator::WindowLine(const std::string& title, const std::string& text
 
 void BatchOperator::Display(const std::string& line) {
     out_ << Cp1252ToUtf8(line) << '\n' << std::flush;
+    if (!display_.empty()) display_ += LineBreak;
+    display_ += line;
 }
 
 void BatchOperator::Note(const std::string& text) {

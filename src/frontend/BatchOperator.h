@@ -30,6 +30,10 @@ class BatchOperator : public Operator {
     void WindowLine(const std::string& title, const std::string& text);
     void Note(const std::string& text) override;
 
+    // The result display as the window would hold it (CR LF between lines), for the report.
+    const std::string& display() const { return display_; }
+    void ClearDisplay() { display_.clear(); }
+
     static constexpr int RepeatLimit = 2000;
 
   private:
@@ -38,6 +42,7 @@ class BatchOperator : public Operator {
     std::vector<AnswerRule> rules_;
     std::ostream& out_;
     std::ostream& transcript_;
+    std::string display_;
 };
 
 // The captions of the buttons a box code offers, left to right.

@@ -50,6 +50,10 @@ const char* UsageText() {
                "  --operator NAME      the operator of its header\n"
                "  --comment TEXT       the comment of its header\n"
                "  --append NAME        batch: re-open the existing log file NAME and append to it\n"
+               "  --results FILE.json  batch: write the record of the run as JSON\n"
+               "  --pdf FILE.pdf       batch: write the report of the run (a title page and the\n"
+               "                       result display as Print lays it out) as PDF\n"
+               "                       (--serial, --id, --operator and --comment fill both in)\n"
                "  --version            print the version and end\n"
                "  ?                    show the about window and end\n"
                "  --help               this text\n";
@@ -72,7 +76,8 @@ namespace {
 
 // Options whose value is free text (a file name, a prompt's words) that may hold a "?".
 bool TakesFreeText(const std::string& option) {
-    return option == "--bus" || option == "--trace" || option == "--answer";
+    return option == "--bus" || option == "--trace" || option == "--answer" ||
+           option == "--results" || option == "--pdf";
 }
 
 // "?" anywhere on the command line, except inside a free-text value, asks for the about text
@@ -160,6 +165,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 error = "--append needs a name";
                 return false;
             }
+        } else if (a == "--results" || a == "--pdf") {
+            std::string& into = a == "--results" ? out.results : out.pdf;
+            if (!value(i, a, into)) return false;
+            if (into.empty()) {
+                error = a + " needs a file name";
+                return false;
+            }
         } else if (a == "--serial") {
             if (!value(i, a, out.serial)) return false;
         } else if (a == "--id") {
@@ -219,6 +231,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         error = "--log and --append belong to --batch";
         return false;
     }
+    if (!out.batch && (!out.results.empty() || !out.pdf.empty())) {
+        error = "--results and --pdf belong to --batch";
+        return false;
+    }
+    if (!out.results.empty() && out.results == out.pdf) {
+        error = "--results and --pdf need two files";
+        return false;
+    }
     if (!out.log.empty() && !out.append.empty()) {
         error = "--log and --append exclude each other";
         return false;
@@ -227,9 +247,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         error = "--serial and --id exclude each other";
         return false;
     }
-    if (out.log.empty() && (!out.serial.empty() || !out.id.empty() || !out.operatorName.empty() ||
-                            !out.comment.empty())) {
-        error = "--serial, --id, --operator and --comment belong to --log";
+    const bool identity =
+        !out.serial.empty() || !out.id.empty() || !out.operatorName.empty() || !out.comment.empty();
+    if (identity && !out.append.empty()) {
+        error = "--serial, --id, --operator and --comment belong to --log: an appended log "
+                "keeps its own";
+        return false;
+    }
+    if (identity && out.log.empty() && out.results.empty() && out.pdf.empty()) {
+        error = "--serial, --id, --operator and --comment belong to --log, --results or --pdf";
         return false;
     }
     return true;

@@ -34,6 +34,10 @@ struct CommandLine {
     std::string id;
     std::string operatorName;
     std::string comment;
+    // Batch outputs after the run: the record as JSON, the report as PDF. --serial, --id,
+    // --operator and --comment fill them in without a log too.
+    std::string results;
+    std::string pdf;
     bool showAbout = false; // "?" anywhere but in a file name or an --answer rule: nothing else
     bool version = false;
     bool help = false;

@@ -43,23 +43,35 @@ float Reading(Bench& bench, int16_t scope) {
 
 // The result line; a reference or a reading that is missing fails the line, as its ratio
 // means nothing.
-std::string ResultLine(int n, float scale, float reference, float reading, float frequency,
-                       int16_t& code) {
+JudgedLine ResultLine(int n, float scale, float reference, float reading, float frequency,
+                      int16_t& code) {
+    JudgedLine judged;
+    judged.channel = n;
+    judged.settings = {{"scale", Amount(scale, "V/div")},
+                       {"referenceFrequency", Amount(ReferenceMHz * 1e6f, "Hz")},
+                       {"frequency", Amount(frequency * 1e6f, "Hz")}};
     std::string line = " " + TrimRight(ChannelLabel(n)) + EngFormat(scale, "V", 7) + "/div" +
                        EngFormat(reference, "V", 504) +
                        EngFormat(MinimumRatio * reference, "V", 504) +
                        EngFormat(reading, "V/", 304);
-    std::string verdict;
+    if (Valid(reference)) {
+        judged.nominal = Amount(reference, "V");
+        judged.lowerLimit = Amount(LowerLimit(reference, LimitPercent), "V");
+    }
+    if (Valid(reading)) judged.reading = Amount(reading, "V");
     if (Valid(reference) && Valid(reading)) {
-        line += NumberFormat(
-            static_cast<float>(20 * std::log10(static_cast<double>(reading) / reference)), 1.2f);
-        verdict = PassFail(reference, LimitPercent, -1, reading, code);
+        const float ratio =
+            static_cast<float>(20 * std::log10(static_cast<double>(reading) / reference));
+        line += NumberFormat(ratio, 1.2f);
+        judged.details = {{"ratio", Amount(ratio, "dB")}};
+        judged.verdict = PassFail(reference, LimitPercent, -1, reading, code);
     } else {
         line += "  ---";
-        verdict = " FAIL";
+        judged.verdict = " FAIL";
         code = VerdictFail;
     }
-    return line + " dB" + EngFormat(frequency * 1e6f, "Hz", 5) + "  " + verdict;
+    judged.line = line + " dB" + EngFormat(frequency * 1e6f, "Hz", 5) + "  " + judged.verdict;
+    return judged;
 }
 
 } // namespace
@@ -173,14 +185,14 @@ void AnalogBandwidth(Bench& bench, MainView& view) {
             SettleAfterSetting(bench, 1);
 
             int16_t code = VerdictPass;
-            const std::string line = ResultLine(n, scale, reference, reading, frequency, code);
+            JudgedLine line = ResultLine(n, scale, reference, reading, frequency, code);
             if (scale == BandwidthScales().front()) {
                 if (n == 1)
                     PrintFirst(bench, view, TestExt, HeadLine);
                 else
                     PrintScreen(bench, view, "");
             }
-            PrintScreen(bench, view, line);
+            PrintResult(bench, view, std::move(line));
             printed = true;
             if (code != VerdictPass) failed = -1;
         }

@@ -43,6 +43,31 @@ std::string JudgedColumns(const DcStep& step, float reading, const std::string& 
            "    " + verdict;
 }
 
+// The step as data: its settings as the line shows them (the computed step names the two
+// levels whose difference it judges).
+JudgedLine JudgedStep(int channel, const DcStep& step, bool measured, float reading,
+                      const std::string& verdict, const std::string& text) {
+    JudgedLine line;
+    line.channel = channel;
+    line.settings = {{"scale", Amount(step.scale, "V/div")}, {"offset", Amount(step.offset, "V")}};
+    if (step.computed) {
+        const DcStep& first = DcSteps()[DcGainFirst];
+        const DcStep& second = DcSteps()[DcGainSecond];
+        line.settings.emplace_back("levels", std::vector<Quantity>{Amount(first.calibrator, "V"),
+                                                                   Amount(second.calibrator, "V")});
+    } else {
+        line.settings.emplace_back("level", Amount(step.calibrator, "V"));
+    }
+    if (step.inverted) line.settings.emplace_back("inverted", true);
+    line.nominal = Amount(step.nominal, "V");
+    line.lowerLimit = Amount(LowerLimit(step.nominal, -step.tolerance), "V");
+    line.upperLimit = Amount(UpperLimit(step.nominal, -step.tolerance), "V");
+    if (measured) line.reading = Amount(reading, "V");
+    line.verdict = verdict;
+    line.line = text;
+    return line;
+}
+
 std::string StepCommand(const std::string& ch, const DcStep& step, const std::string& bandwidth) {
     std::string command =
         ch + ":SCA" + Str(step.scale) + ";OFFS " + Str(step.offset) + ";BAN " + bandwidth;
@@ -96,11 +121,14 @@ void DcAccuracy(Bench& bench, MainView& view) {
         }
 
         float reading = 0, gainFirst = 0, gainSecond = 0;
+        bool gainMeasured = true;
         for (size_t k = 0; k < DcSteps().size(); ++k) {
             const DcStep& step = DcSteps()[k];
             std::string line = " " + label;
+            bool measured = true;
             if (step.computed) {
                 reading = std::fabs(gainFirst - gainSecond);
+                measured = gainMeasured;
                 line += GainColumns;
             } else {
                 SendCommand(bench, scope,
@@ -114,8 +142,10 @@ void DcAccuracy(Bench& bench, MainView& view) {
                 reading = static_cast<float>(
                     MeasurementValue(QueryDevice(bench, scope, "MEASU:MEAS1:VAL?")));
                 // No measurement reads as 0 V, which no step expects.
-                if (!(std::fabs(reading) <= NoReading)) reading = 0;
+                measured = std::fabs(reading) <= NoReading;
+                if (!measured) reading = 0;
                 SendCommand(bench, scope, "ACQ:MODE SAM");
+                if (k == DcGainFirst || k == DcGainSecond) gainMeasured = gainMeasured && measured;
                 if (k == DcGainFirst) gainFirst = reading;
                 if (k == DcGainSecond) gainSecond = reading;
                 line += SettingColumns(step);
@@ -129,7 +159,7 @@ void DcAccuracy(Bench& bench, MainView& view) {
                 else
                     PrintScreen(bench, view, "");
             }
-            PrintScreen(bench, view, line);
+            PrintResult(bench, view, JudgedStep(n, step, measured, reading, verdict, line));
             judged = true;
             if (code != VerdictPass) failed = -1;
             if (s.StopRequested) break;

@@ -84,11 +84,20 @@ void OffsetZero(Bench& bench, MainView& view) {
                 static_cast<float>(MeasurementValue(QueryDevice(bench, scope, "MEASU:MEAS1:VAL?")));
             // No measurement: ten divisions, which always fails. A reading that large in
             // either direction is no measurement of a disconnected input.
-            if (!(std::fabs(reading) <= NoReading)) reading = 10 * scale;
+            const bool measured = std::fabs(reading) <= NoReading;
+            if (!measured) reading = 10 * scale;
             int16_t code = VerdictPass;
-            const std::string verdict = PassFail(0, -tolerance, 0, reading, code);
+            JudgedLine line;
+            line.channel = n;
+            line.settings = {{"scale", Amount(scale, "V/div")}};
+            line.nominal = Amount(0, "V");
+            line.lowerLimit = Amount(LowerLimit(0, -tolerance), "V");
+            line.upperLimit = Amount(UpperLimit(0, -tolerance), "V");
+            if (measured) line.reading = Amount(reading, "V");
+            line.verdict = PassFail(0, -tolerance, 0, reading, code);
+            line.line = ResultLine(n, scale, tolerance, reading, line.verdict);
             if (k == 0 && n == 1) PrintFirst(bench, view, TestExt, HeadLine);
-            PrintScreen(bench, view, ResultLine(n, scale, tolerance, reading, verdict));
+            PrintResult(bench, view, std::move(line));
             if (code != VerdictPass) failed = -1;
         }
         if (stopped) break;

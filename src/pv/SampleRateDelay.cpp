@@ -97,17 +97,30 @@ void SampleRateDelay(Bench& bench, MainView& view) {
                        "   \xB1"
                        "2000 ns / \xB1" +
                        EngFormat(2000 / D, ";", 3) + "ppm" + (D == 100 ? " " : "");
+    // The judged value is the edge's distance from the delay, in µs.
+    JudgedLine judged;
+    judged.channel = 1;
+    judged.settings = {{"horizontalScale", Amount(1e-6f, "s/div")},
+                       {"delay", Amount(D / 1000, "s")}};
+    judged.nominal = Amount(0, "s");
+    judged.lowerLimit = Amount(LowerLimit(0, -2) * 1e-6f, "s");
+    judged.upperLimit = Amount(UpperLimit(0, -2) * 1e-6f, "s");
     if (std::fabs(y) <= SearchLimit) {
         int16_t code = VerdictPass;
+        judged.verdict = PassFail(0, -2, 0, y, code);
+        judged.reading = Amount(y * 1e-6f, "s");
+        judged.details = {{"deviation", Amount(y * 1000 / D, "ppm")}};
         line += EngFormat(y * 1e-6f, "s", 303) + " / " + NumberFormat(y * 1000 / D, 103) +
-                " ppm     " + PassFail(0, -2, 0, y, code);
+                " ppm     " + judged.verdict;
         if (code != VerdictPass) failed = -1;
     } else {
         line += NotMeasurable;
+        judged.verdict = "NOT MEASURABLE";
         failed = -1;
     }
+    judged.line = line;
     PrintFirst(bench, view, TestExt, HeadLine);
-    PrintScreen(bench, view, line);
+    PrintResult(bench, view, std::move(judged));
     if (s.AutoMode != 0) InitCG(bench);
     EndOfTest(bench, view, TestNumber, failed);
 }

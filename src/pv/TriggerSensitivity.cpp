@@ -153,7 +153,7 @@ class TriggerRun {
                 else if (n == 1 && rise)
                     PrintScreen(bench_, view_, "");
                 int16_t code = VerdictPass;
-                PrintScreen(bench_, view_, Line(n, frequency, amplitude, rise, slope, code));
+                PrintResult(bench_, view_, Line(n, frequency, amplitude, rise, slope, code));
                 printed_ = true;
                 if (code != VerdictPass) failed_ = -1;
             }
@@ -198,19 +198,35 @@ class TriggerRun {
         }
     }
 
-    std::string Line(int n, float frequency, float amplitude, bool rise, const Slope& slope,
-                     int16_t& code) const {
+    // The line judges the number of sweeps that found a trigger level: both must.
+    JudgedLine Line(int n, float frequency, float amplitude, bool rise, const Slope& slope,
+                    int16_t& code) const {
         const float divisions = amplitude / VoltsPerDivision;
+        JudgedLine judged;
+        judged.channel = n;
+        judged.settings = {{"scale", Amount(VoltsPerDivision, "V/div")},
+                           {"amplitude", Amount(divisions, "div")},
+                           {"frequency", Amount(frequency * 1e6f, "Hz")},
+                           {"slope", std::string(rise ? "rising" : "falling")}};
         std::string line = " " + ChannelLabel(n) + "     ";
         line += amplitude >= 0.2f ? NumberFormat(divisions, 1.1f) + "  div"
                                   : NumberFormat(divisions, 1.2f) + " div";
         line += NumberFormat(frequency, 10) + " MHz" + "        " + (rise ? "+" : "-");
-        if (slope.count == 2)
+        if (slope.count == 2) {
             line += NumberFormat(static_cast<float>(slope.fromBelow), 11) + " mV - " +
                     NumberFormat(static_cast<float>(slope.fromAbove), 4) + " mV";
-        else
+            judged.details = {{"levelFromBelow", Quantity{slope.fromBelow / 1000.0, "V"}},
+                              {"levelFromAbove", Quantity{slope.fromAbove / 1000.0, "V"}}};
+        } else {
             line += NotTriggered;
-        return line + "     " + PassFail(2, 0, 1, static_cast<float>(slope.count), code);
+        }
+        const std::string verdict = PassFail(2, 0, 1, static_cast<float>(slope.count), code);
+        judged.nominal = Amount(2, "count");
+        judged.lowerLimit = Amount(2, "count");
+        judged.reading = Amount(static_cast<float>(slope.count), "count");
+        judged.verdict = slope.count == 2 ? verdict : "NOT TRIG'D";
+        judged.line = line + "     " + verdict;
+        return judged;
     }
 
     Bench& bench_;

@@ -75,6 +75,31 @@ std::vector<std::string> LogHeaderLines(const LogHeaderFields& f) {
             ""};
 }
 
+RunIdentity IdentityFromHeader(const std::vector<std::string>& lines) {
+    RunIdentity who;
+    auto field = [&](size_t index, const std::string& label) {
+        if (lines.size() <= index || lines[index].rfind(label, 0) != 0) return std::string();
+        const std::string value = lines[index].substr(label.size());
+        return value.find_first_not_of('_') == std::string::npos ? std::string() : value;
+    };
+    if (!lines.empty()) {
+        const std::string& first = lines[0];
+        for (const auto& [label, into] :
+             {std::pair<std::string, std::string*>{", S/N: ", &who.serialNumber},
+              {", ID: ", &who.id}}) {
+            const size_t at = first.rfind(label);
+            if (at == std::string::npos || first.rfind("Performance Verification of ", 0) != 0)
+                continue;
+            const std::string value = first.substr(at + label.size());
+            if (value.find_first_not_of('_') != std::string::npos) *into = value;
+            break;
+        }
+    }
+    who.operatorName = field(4, "Operator: ");
+    who.comment = field(6, "Comments: ");
+    return who;
+}
+
 std::string CurrentDateText() {
     const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     return TrimBlanks(Utf8ToCp1252(date.toStdString()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RunRecord.h"
 #include "core/WorkbenchState.h"
 
 #include <memory>
@@ -47,6 +48,8 @@ struct LogHeaderFields {
 };
 // The eight header lines.
 std::vector<std::string> LogHeaderLines(const LogHeaderFields& fields);
+// Who a log is for, read back from its header lines (a field of underscores was not given).
+RunIdentity IdentityFromHeader(const std::vector<std::string>& lines);
 // Today's date in the system's short format (blanks trimmed) and the time as hh:mm, in the
 // code page of the files.
 std::string CurrentDateText();

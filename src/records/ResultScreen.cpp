@@ -23,6 +23,13 @@ void PrintScreen(Bench& bench, MainView& view, const std::string& text) {
     }
 }
 
+void PrintResult(Bench& bench, MainView& view, JudgedLine line) {
+    PrintScreen(bench, view, line.line);
+    WorkbenchState& s = bench.state;
+    s.Results.AddLine(s.CurrentTest, std::move(line));
+    view.SetMenuEnabled("ExportResults", true);
+}
+
 void PrintFirst(Bench& bench, MainView& view, const std::string& testExt,
                 const std::string& testHeadLine) {
     const WorkbenchState& s = bench.state;
@@ -38,8 +45,10 @@ void PrintFirst(Bench& bench, MainView& view, const std::string& testExt,
 
 void ClearDisplay(Bench& bench, MainView& view) {
     bench.state.DisplayHasText = false;
+    bench.state.Results.Reset();
     view.ClearDisplay();
     view.SetMenuEnabled("PrintStart", false);
+    view.SetMenuEnabled("ExportResults", false);
 }
 
 } // namespace korvane

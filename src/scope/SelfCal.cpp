@@ -121,6 +121,7 @@ int SelfCal(Bench& bench, std::string& duration) {
         message = Failed;
     }
     s.SelfCalAnswer = answer;
+    s.Results.SelfCalEnded(answer);
     bench.op.ShowInfo("");
 
     // Any answer but success is a failed calibration, and none may pass unreported or let a

@@ -1,5 +1,7 @@
 #include "ui/GuiWorkbench.h"
 
+#include "core/Cp1252.h"
+#include "core/FileReplace.h"
 #include "core/Latin1.h"
 #include "core/ProgramEnd.h"
 #include "framework/AppInfo.h"
@@ -7,6 +9,7 @@
 #include "framework/StartUp.h"
 #include "framework/TestLifecycle.h"
 #include "frontend/Procedures.h"
+#include "records/ResultsJson.h"
 #include "ui/BenchRunner.h"
 #include "ui/ErrorLogForm.h"
 #include "ui/InfoForm.h"
@@ -19,6 +22,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -44,6 +49,12 @@ GuiWorkbench::GuiWorkbench(CommandLine line) : line_(std::move(line)), op_(&form
                 QGuiApplication::restoreOverrideCursor();
     });
     form_.onCommand = [this](const QString& name) { command(name); };
+    chooseResultsFile = [](QWidget* parent, const QString& suggested) {
+        QString file = QFileDialog::getSaveFileName(parent, "Export Results", suggested,
+                                                    "JSON files (*.json)");
+        if (!file.isEmpty() && !file.endsWith(".json", Qt::CaseInsensitive)) file += ".json";
+        return file;
+    };
     form_.onExitTest = [this] {
         if (session_) session_->state().StopRequested = true;
     };
@@ -164,6 +175,10 @@ void GuiWorkbench::command(const QString& name) {
         PrintStart(&form_, text.toLatin1().toStdString());
         return;
     }
+    if (name == "ExportResults") {
+        exportResults();
+        return;
+    }
     if (name == "ShowVersions") {
         ShowMessage(&form_, ModuleVersionsText(), mb::OK, "Current Module versions");
         return;
@@ -203,6 +218,20 @@ void GuiWorkbench::command(const QString& name) {
     // Every other command belongs to a procedure that later versions of korvane bring.
     QAction* action = form_.item(name);
     notAvailable(action ? action->text().remove('&') : name);
+}
+
+void GuiWorkbench::exportResults() {
+    const WorkbenchState& s = session_->state();
+    const QString name = QString::fromLatin1(s.LogName.empty() ? "results" : s.LogName.c_str());
+    const QString file = chooseResultsFile(&form_, QDir::home().filePath(name + ".json"));
+    if (file.isEmpty()) return;
+    // The record belongs to the bench thread's state; it is read there, between procedures.
+    post([path = file.toStdString()](Bench& bench, MainView&) {
+        if (!ReplaceFileContents(path, ResultsJson(bench.state, AppVersion())))
+            bench.op.ShowMessage(
+                "The results could not be written: " + Utf8ToCp1252(UnwritableReason(path)) + ".",
+                mb::OK + mb::Critical, "Export Results");
+    });
 }
 
 void GuiWorkbench::openBuswright() {

@@ -44,6 +44,10 @@ class GuiWorkbench : public QObject {
     // open() failed on the command line or the bench file rather than on the bus.
     bool lineMistake() const { return lineMistake_; }
 
+    // The file Export Results writes; empty when the operator cancels. A save dialog unless a
+    // test puts its own answer in.
+    std::function<QString(QWidget* parent, const QString& suggested)> chooseResultsFile;
+
   signals:
     // The start-up has finished and the menus are enabled.
     void ready();
@@ -57,6 +61,7 @@ class GuiWorkbench : public QObject {
     void shutdown();
     void notAvailable(const QString& what);
     void openBuswright();
+    void exportResults();
 
     CommandLine line_;
     MainForm form_;

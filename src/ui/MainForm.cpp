@@ -77,6 +77,7 @@ void MainForm::buildMenus() {
     addItem(logF, "AppendLogFile", "&Import/Append to Existing File");
     addItem(logF, "CloseLogFile", "&Close Log File");
     addItem(f, "PrintStart", "&Print");
+    addItem(f, "ExportResults", QString::fromUtf8("Export &Results\u2026"));
     separator(f, "Fs01");
     addItem(f, "FExit", "E&xit");
 
@@ -111,6 +112,7 @@ void MainForm::buildMenus() {
 
     // The print command has nothing to print until the display holds text.
     item("PrintStart")->setEnabled(false);
+    item("ExportResults")->setEnabled(false);
     item("ClearTests")->setEnabled(false);
     item("CloseLogFile")->setEnabled(false);
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace korvane {
 
@@ -76,6 +77,21 @@ std::vector<PrintPage> PagesToPrint(const QPrinter& printer, std::vector<PrintPa
     }
     if (printer.pageOrder() == QPrinter::LastPageFirst) std::reverse(pages.begin(), pages.end());
     return pages;
+}
+
+bool WritePdfPages(const std::string& path, const std::vector<PrintPage>& pages) {
+    std::unique_ptr<QGuiApplication> windowless;
+    if (!QCoreApplication::instance()) {
+        int argc = 3;
+        char name[] = "korvane", option[] = "-platform", platform[] = "offscreen";
+        char* argv[] = {name, option, platform, nullptr};
+        windowless = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(
+        QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
+    return PrintPages(printer, pages);
 }
 
 bool PrintDocument(QPrinter& printer, const std::string& display) {

@@ -35,6 +35,11 @@ std::vector<PrintPage> PagesToPrint(const QPrinter& printer, std::vector<PrintPa
 int PrintPageCopies(QPrinter& printer, const std::vector<PrintPage>& pages, int copies,
                     const QFont& font);
 
+// Pages as a PDF file, also without a display: a program without windows (the batch front
+// end) gets a window-less GUI application for the time it paints. False when the file cannot
+// be written.
+bool WritePdfPages(const std::string& path, const std::vector<PrintPage>& pages);
+
 // The result display (CR LF between lines) as one print job, the pages chosen as above.
 bool PrintDocument(QPrinter& printer, const std::string& display);
 

@@ -5,6 +5,7 @@
 #include "records/LogFiles.h"
 #include "records/ResultScreen.h"
 #include "scope/ScopeRoutines.h"
+#include "support/JsonSchema.h"
 #include "support/LogFormView.h"
 #include "support/SimFixture.h"
 #include "support/SourceBench.h"
@@ -87,6 +88,11 @@ TEST(CreateLogFile, WritesTheHeaderAndAStatusOfZeros) {
     int failed = -1;
     EndOfTest(*b.f.bench, b.view, -2, failed);
     EXPECT_EQ(FileBytes(b.tst("B010101")), " 0 -1  0  0  0 ");
+    // And the record beside it.
+    const std::string record = FileBytes(b.folder() + "/B010101.json");
+    EXPECT_VALID_RECORD(record);
+    EXPECT_NE(record.find("\"verdict\": \"fail\""), std::string::npos);
+    EXPECT_NE(record.find("\"serialNumber\": \"B010101\""), std::string::npos);
 }
 
 TEST(CreateLogFile, IdModeAndBlankFields) {
@@ -209,7 +215,9 @@ TEST(AppendLogFile, ShowsTheLogAgainAndAppends) {
     EXPECT_TRUE(b.view.enabled("AppendLogFile"));
     EXPECT_FALSE(b.view.enabled("CloseLogFile"));
 
-    // Another day: a fresh workbench appends to it.
+    // Another day: a fresh workbench appends to it, with a record beside the log that is
+    // none (the header and the statuses tell what they can).
+    WriteBytes(b.folder() + "/B010101.json", "{\"program\": ");
     LogBench later;
     later.f.state.DataFolder = b.data.path();
     later.view.chosen = "B010101";
@@ -219,6 +227,9 @@ TEST(AppendLogFile, ShowsTheLogAgainAndAppends) {
     ASSERT_EQ(later.f.op.lines.size(), 9u);
     EXPECT_EQ(later.f.op.lines[8], ResultLine); // expanded again
     EXPECT_EQ(later.f.state.TestStatus, (std::array<int, 6>{0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(later.f.state.Results.test(1).verdict, TestVerdict::Pass);
+    EXPECT_EQ(later.f.state.Results.identity.operatorName, "Ann");
+    EXPECT_VALID_RECORD(FileBytes(b.folder() + "/B010101.json"));
     EXPECT_EQ(later.view.panel.passed, 1);
     EXPECT_EQ(later.view.logLabel, "B010101");
     EXPECT_TRUE(later.view.enabled("PrintStart"));

@@ -1,5 +1,7 @@
 #include "frontend/BatchFrontEnd.h"
 
+#include "support/BatchBench.h"
+#include "support/JsonSchema.h"
 #include "support/LogFormView.h"
 
 #include <QTemporaryDir>
@@ -20,44 +22,6 @@ namespace {
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
-
-// A manual two-channel bench: no programmable sources, so the simulated technician follows
-// the prompts.
-const char* ManualBench = "scope address=1 model=3012\nnoise off\n";
-
-struct BatchBench {
-    BatchBench() {
-        const char* old = std::getenv("AppData");
-        if (old) saved = old;
-        hadAppData = old != nullptr;
-        setenv("AppData", data.path().toStdString().c_str(), 1);
-    }
-    ~BatchBench() {
-        if (hadAppData)
-            setenv("AppData", saved.c_str(), 1);
-        else
-            unsetenv("AppData");
-    }
-    std::string records() const { return data.path().toStdString() + "/Korvane PV/LOG3012"; }
-
-    // One run on the bench text (written beside the data folder).
-    int run(const std::string& benchText, CommandLine line) {
-        const std::string bench = data.path().toStdString() + "/bench.txt";
-        WriteBytes(bench, benchText);
-        line.bus = "sim:" + bench;
-        line.batch = true;
-        std::ostringstream o, e;
-        const int status = RunBatch(line, o, e);
-        out = o.str();
-        err = e.str();
-        return status;
-    }
-
-    QTemporaryDir data;
-    std::string saved;
-    bool hadAppData = false;
-    std::string out, err;
-};
 
 CommandLine Procedure(const std::string& what) {
     CommandLine line;
@@ -110,6 +74,7 @@ TEST(BatchFullSequence, RunsWithItsLogAndClosesIt) {
     EXPECT_EQ(lines[4], "Operator: Jos\xE9"); // one byte in the file's code page
     EXPECT_EQ(lines[6], "Comments: yearly");
     EXPECT_EQ(FileBytes(b.records() + "/sn 42.tst"), " 1  1  1  1  1 ");
+    EXPECT_VALID_RECORD(FileBytes(b.records() + "/sn 42.json"));
 
     // Appended to later: the old text shows again and the next run adds to it.
     CommandLine again = Procedure("offset");
@@ -120,6 +85,11 @@ TEST(BatchFullSequence, RunsWithItsLogAndClosesIt) {
     EXPECT_GT(more.size(), lines.size());
     EXPECT_EQ(std::vector<std::string>(more.begin(), more.begin() + lines.size()), lines);
     EXPECT_EQ(FileBytes(b.records() + "/sn 42.tst"), " 1  1  1  1  1 ");
+    // The record goes on: the sequence's tests with the offset test run again.
+    const std::string record = FileBytes(b.records() + "/sn 42.json");
+    EXPECT_VALID_RECORD(record);
+    EXPECT_NE(record.find("\"serialNumber\": \"AB-42\""), std::string::npos);
+    EXPECT_NE(record.find("\"selfCalibration\": \"pass\""), std::string::npos);
 }
 
 TEST(BatchLog, RefusedNamesAndMissingFilesRunNothing) {

@@ -38,6 +38,17 @@ TEST(CommandLine, ReadsTheLogOptions) {
     EXPECT_EQ(line.serial, "b1");
     EXPECT_EQ(line.operatorName, "Ann");
     EXPECT_EQ(line.comment, "after repair");
+    // The record and the report take the identity without a log; a "?" in their file names
+    // is no request for the about text.
+    CommandLine outputs;
+    ASSERT_TRUE(ParseCommandLine(
+        {"--batch", "--run", "dc", "--results", "why?.json", "--pdf", "r.pdf", "--id", "bench 7"},
+        outputs, error))
+        << error;
+    EXPECT_FALSE(outputs.showAbout);
+    EXPECT_EQ(outputs.results, "why?.json");
+    EXPECT_EQ(outputs.pdf, "r.pdf");
+    EXPECT_EQ(outputs.id, "bench 7");
     CommandLine append;
     ASSERT_TRUE(ParseCommandLine({"--batch", "--run", "selfcal", "--append", "B1"}, append, error));
     EXPECT_EQ(append.append, "B1");
@@ -52,7 +63,14 @@ TEST(CommandLine, ReadsTheLogOptions) {
         {{"--batch", "--run", "dc", "--log", "a", "--serial", "1", "--id", "2"},
          "--serial and --id exclude each other"},
         {{"--batch", "--run", "dc", "--operator", "Ann"},
-         "--serial, --id, --operator and --comment belong to --log"},
+         "--serial, --id, --operator and --comment belong to --log, --results or --pdf"},
+        {{"--batch", "--run", "dc", "--append", "a", "--results", "r.json", "--serial", "1"},
+         "--serial, --id, --operator and --comment belong to --log: an appended log keeps its "
+         "own"},
+        {{"--results", "r.json"}, "--results and --pdf belong to --batch"},
+        {{"--batch", "--run", "dc", "--pdf", ""}, "--pdf needs a file name"},
+        {{"--batch", "--run", "dc", "--results", "r", "--pdf", "r"},
+         "--results and --pdf need two files"},
         {{"--batch", "--run", "dc", "--log", ""}, "--log needs a name"},
         {{"--batch", "--run", "dc", "--append"}, "--append needs a value"},
     };

@@ -4,6 +4,7 @@
 #include "framework/LogFileCommands.h"
 #include "frontend/Procedures.h"
 #include "pv/OffsetZero.h"
+#include "support/JsonSchema.h"
 #include "support/LogFormView.h"
 
 #include "PvBench.h"
@@ -197,6 +198,7 @@ TEST(FullSequence, WritesTheLogAndTheStatusAfterEachTest) {
     EXPECT_EQ(later.lines(), shown);
     EXPECT_EQ(later.f.state.TestStatus, (std::array<int, 6>{0, 1, 1, 1, 1, 1}));
     EXPECT_TRUE(later.f.state.Logging);
+    EXPECT_VALID_RECORD(FileBytes(data.records("LOG3012") + "/q77.json"));
     EXPECT_NO_SIM_ERRORS(b);
 }
 

@@ -25,6 +25,7 @@ TEST(MainForm, MenusCarryTheirNamesCaptionsAndSeparators) {
         {"AppendLogFile", "&Import/Append to Existing File"},
         {"CloseLogFile", "&Close Log File"},
         {"PrintStart", "&Print"},
+        {"ExportResults", "Export &Results\u2026"},
         {"FExit", "E&xit"},
         {"Adj", "&Adjust"},
         {"FSeq", "&Full Sequence"},
@@ -48,12 +49,12 @@ TEST(MainForm, MenusCarryTheirNamesCaptionsAndSeparators) {
         ASSERT_NE(action, nullptr) << i.name;
         EXPECT_EQ(action->text(), i.caption);
     }
-    // Each separator follows its item.
+    // Each separator follows its item; Export Results sits between Print and its separator.
     struct After {
         const char* menu;
         const char* item;
         const char* separator;
-    } separators[] = {{"F", "PrintStart", "Fs01"},
+    } separators[] = {{"F", "ExportResults", "Fs01"},
                       {"P", "FSeq", "Ps1"},
                       {"U", "FManual", "Us1"},
                       {"U", "DisableAuto", "Us2"},

@@ -234,8 +234,9 @@ TEST(PrintFont, FixedPitchIsMeasured) {
     proportional.setStyleHint(QFont::SansSerif);
     EXPECT_FALSE(HasFixedAdvances(proportional)) << QFontInfo(proportional).family().toStdString();
     // Where Noto Sans Mono is installed it is found fixed, whatever QFontInfo says.
-    if (QFontDatabase::hasFamily("Noto Sans Mono"))
+    if (QFontDatabase::hasFamily("Noto Sans Mono")) {
         EXPECT_TRUE(HasFixedAdvances(QFont("Noto Sans Mono", 10)));
+    }
 }
 
 } // namespace
