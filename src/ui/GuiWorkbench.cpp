@@ -35,6 +35,7 @@ namespace korvane {
 GuiWorkbench::GuiWorkbench(CommandLine line) : line_(std::move(line)), op_(&form_) {
     info_ = std::make_unique<InfoForm>(&form_);
     connect(&op_, &QtOperator::displayLine, &form_, &MainForm::appendLine);
+    connect(&op_, &QtOperator::noteText, &form_, &MainForm::showNote);
     connect(&op_, &QtOperator::infoText, this,
             [this](const QString& text) { info_->ShowText(text); });
     connect(&op_, &QtOperator::elapsedSince, this, [this](double since) {

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -260,6 +261,11 @@ void MainForm::appendLine(const QString& line) {
     // ours that is open, keeps the keyboard; the display has it when the window is active
     // again.
     display_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainForm::showNote(const QString& text) {
+    // The remarks are written to follow "korvane: " in a transcript; here they stand alone.
+    statusBar()->showMessage(text.left(1).toUpper() + text.mid(1));
 }
 
 void MainForm::setLogLabel(const QString& text) {

@@ -38,6 +38,9 @@ class MainForm : public QMainWindow {
     void appendLine(const QString& line);
     void clearDisplay();
     void setLogLabel(const QString& text);
+    // A remark on how the run went, kept at the foot of the window until the next one; the
+    // foot appears with the first remark, so a run without any keeps the window as designed.
+    void showNote(const QString& text);
     bool statusShown() const;
     void toggleStatus();
     // The program is shutting down: every menu, Clear Display and Exit Test are disabled for

@@ -74,6 +74,10 @@ void QtOperator::ShowElapsed(double since) {
     OnGuiThread([this, since] { emit elapsedSince(since); });
 }
 
+void QtOperator::Note(const std::string& text) {
+    OnGuiThread([this, text = FromLatin1(text)] { emit noteText(text); });
+}
+
 void QtOperator::Display(const std::string& line) {
     OnGuiThread([this, line = FromLatin1(line)] { emit displayLine(line); });
 }

@@ -37,6 +37,7 @@ class QtOperator : public QObject, public Operator {
     void SetBusy(bool busy) override;
     void Display(const std::string& line) override;
     void ShowElapsed(double since) override;
+    void Note(const std::string& text) override;
 
     // No more boxes: an open one is closed unanswered, later questions end the procedure.
     void Close();
@@ -48,6 +49,8 @@ class QtOperator : public QObject, public Operator {
     void busyChanged(bool busy);
     // The information window counts the time since `since` (bench clock); negative stops it.
     void elapsedSince(double since);
+    // A remark on how the run went, for the window to keep in sight (it asks nothing).
+    void noteText(const QString& text);
 
   private:
     int AskOnGuiThread(const std::string& prompt, int code, const std::string& title);

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -114,6 +115,16 @@ TEST(MainForm, DisplayAppendsAndKeepsTheCaretOnTheLastLine) {
     EXPECT_EQ(form.display()->toPlainText(), "first\nsecond");
     EXPECT_EQ(form.display()->textCursor().block().text(), "second");
     EXPECT_EQ(form.display()->textCursor().positionInBlock(), 0);
+}
+
+TEST(MainForm, ANoteStaysAtTheFootOfTheWindowWhichHasNoneBefore) {
+    korvane::testing::GuiApp();
+    MainForm form;
+    EXPECT_EQ(form.findChild<QStatusBar*>(), nullptr) << "a run without remarks keeps the design";
+    form.showNote("the reading was taken anyway");
+    form.appendLine("a line");
+    ASSERT_NE(form.findChild<QStatusBar*>(), nullptr);
+    EXPECT_EQ(form.statusBar()->currentMessage(), "The reading was taken anyway");
 }
 
 TEST(MainForm, TheDisplayGrowsWithTheWindowFromTheDesignSize) {

@@ -22,6 +22,8 @@ class QtOperatorTest : public ::testing::Test {
                          [this](const QString& line) { Record("line " + line.toStdString()); });
         QObject::connect(&op, &QtOperator::infoText, &window,
                          [this](const QString& text) { Record("info " + text.toStdString()); });
+        QObject::connect(&op, &QtOperator::noteText, &window,
+                         [this](const QString& text) { Record("note " + text.toStdString()); });
         QObject::connect(&op, &QtOperator::busyChanged, &window,
                          [this](bool busy) { Record(busy ? "busy on" : "busy off"); });
     }
@@ -60,13 +62,15 @@ TEST_F(QtOperatorTest, BenchThreadWaitsForTheBoxAndEverythingArrivesInOrder) {
         op.Display("Offset \xB5V");
         answer = op.ShowMessage("Continue?", 36, "Offset at zero");
         op.Display("after");
+        op.Note("reading taken at the bound");
         op.ShowInfo("Please wait");
         op.SetBusy(false);
     });
     EXPECT_EQ(answer, 7);
     const std::vector<std::string> expected{
-        "busy on",    "line Offset \xC2\xB5V", "box Offset at zero  < ? >",
-        "line after", "info Please wait",      "busy off"};
+        "busy on",    "line Offset \xC2\xB5V",           "box Offset at zero  < ? >",
+        "line after", "note reading taken at the bound", "info Please wait",
+        "busy off"};
     EXPECT_EQ(seen, expected);
 }
 
