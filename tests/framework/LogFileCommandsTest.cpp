@@ -105,6 +105,12 @@ TEST(CreateLogFile, IdModeAndBlankFields) {
     EXPECT_EQ(lines[0], "Performance Verification of TDS 3054B, ID: RACK-7");
     EXPECT_EQ(lines[4], "Operator: " + std::string(62, '_'));
     EXPECT_EQ(lines[6], "Comments: " + std::string(62, '_'));
+    // The record beside it says the identifier is an ID, and that nobody was named.
+    const std::string record = FileBytes(b.folder() + "/rack-7.json");
+    EXPECT_VALID_RECORD(record);
+    EXPECT_NE(record.find("\"serialNumber\": null"), std::string::npos) << record;
+    EXPECT_NE(record.find("\"id\": \"rack-7\""), std::string::npos) << record;
+    EXPECT_NE(record.find("\"operator\": null"), std::string::npos) << record;
 
     LogBench blank;
     blank.view.form = {"anon", "", "", ""};
@@ -113,6 +119,7 @@ TEST(CreateLogFile, IdModeAndBlankFields) {
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first[0].size(), 72u);
     EXPECT_EQ(first[0].substr(first[0].size() - 5), "_____");
+    EXPECT_VALID_RECORD(FileBytes(blank.folder() + "/anon.json"));
 }
 
 TEST(CreateLogFile, AnExistingNameAndNoLeavesTheOldFilesByteForByte) {
