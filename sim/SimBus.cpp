@@ -117,6 +117,8 @@ int SimBus::ibwrt(int ud, const std::string& data) {
         std::string message;
         message.swap(pending);
         inst->deliver(message, clock_.now());
+        for (auto& [address, instrument] : instruments_)
+            instrument->busActivity(clock_.now());
     }
     return done(0, static_cast<int32_t>(data.size()));
 }

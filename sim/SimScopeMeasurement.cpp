@@ -32,7 +32,9 @@ std::optional<double> SimScope::channelMean(int number) {
     ScopeChannel* ch = channel(number);
     if (!ch) return std::nullopt;
     const ChannelFault& fault = faults_[static_cast<size_t>(number - 1)];
-    double input = signals_ ? signals_->at(number).dcVolts : 0.0;
+    double input = 0.0;
+    for (const AcquiredSignal& acquired : acquiredSignals(number))
+        input += acquired.share * acquired.signal.dcVolts;
     // AC coupling blocks a DC level; ground disconnects the input.
     if (ch->coupling != "DC") input = 0.0;
     double level = input * (1.0 + fault.gainPercent / 100.0);
