@@ -83,7 +83,9 @@ class SimScope : public SimInstrument {
     // One acquisition takes the record's time on the screen (ten divisions, after the delay
     // when one is on) and the time to process its record, point by point, and to re-arm. An
     // average of N has settled after N acquisitions since the last restart: a change of the
-    // vertical, horizontal or acquisition settings, or "ACQuire:STATE RUN".
+    // vertical, horizontal or acquisition settings, or "ACQuire:STATE RUN". A change at an input
+    // restarts nothing: each acquisition shows what was at the input when it completed, so an
+    // average takes in a new source one N-th at a time.
     static constexpr double SecondsPerRecordPoint = 1e-6;
     static constexpr double RearmSeconds = 5e-3;
     static constexpr int DefaultRecordLength = 10000;

@@ -8,8 +8,10 @@
 // signal path puts on the input, through the channel's coupling, gain, inversion, offset and
 // position and its faults, to the 8-bit converter (25 levels a division). Noise is lowered by
 // the bandwidth limit, and by averaging once the average has settled; until then a reading is
-// that of one acquisition, on the converter's levels. A trace more than five divisions from the
-// centre cannot be measured: the scope then answers 9.9E37.
+// that of one acquisition, on the converter's levels. The level is that of the acquisitions
+// the reading is made of: a new source shows with the next one, and in an average it blends in
+// over N of them. A trace more than five divisions from the centre cannot be measured: the
+// scope then answers 9.9E37.
 
 namespace korvane::sim {
 
