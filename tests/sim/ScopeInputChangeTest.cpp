@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 using namespace korvane;
 using namespace korvane::sim;
@@ -95,8 +99,8 @@ TEST(ScopeInputChange, AnAverageBlendsANewInputOverItsAcquisitions) {
     }
 }
 
-// Sample mode shows a new input with the next acquisition; so does a restarted average, whose
-// acquisitions all come after the step.
+// Sample mode shows a new input with the next acquisition (a stopped scope not before it runs
+// again); so does a restarted average, whose acquisitions all come after the step.
 TEST(ScopeInputChange, OneAcquisitionOrARestartShowsTheNewInput) {
     StepBench b;
     b.send(4, "+.4V,N");
@@ -107,6 +111,14 @@ TEST(ScopeInputChange, OneAcquisitionOrARestartShowsTheNewInput) {
     EXPECT_NEAR(b.value(), 0.4, 1e-9); // the last acquisition came before the step
     b.wait(1);
     EXPECT_NEAR(b.value(), 0.2, 1e-9);
+    // A stopped scope keeps its last acquisition until it runs again.
+    b.send(1, "ACQ:STATE STOP");
+    b.send(4, "+.1V,N");
+    b.wait(10);
+    EXPECT_NEAR(b.value(), 0.2, 1e-9);
+    b.send(1, "ACQ:STATE RUN");
+    b.wait(1.5);
+    EXPECT_NEAR(b.value(), 0.1, 1e-9);
 
     b.send(1, "ACQ:MODE AVE");
     b.wait(20);
