@@ -191,6 +191,12 @@ std::optional<double> SignalPath::readout() const {
     return std::nullopt;
 }
 
+void SignalPath::noticeChanges() const {
+    for (int address = 0; address <= 30; ++address)
+        if (auto* scope = dynamic_cast<SimScope*>(bus_.instrumentAt(address)))
+            scope->noticeInputs();
+}
+
 double SignalPath::seenGain(int input, double frequencyHz) const {
     for (int address = 0; address <= 30; ++address)
         if (auto* scope = dynamic_cast<const SimScope*>(bus_.instrumentAt(address)))

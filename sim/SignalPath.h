@@ -68,6 +68,8 @@ struct InputSignal {
     double edgeHz = 0.0;
     // A 50 ohm source: an input without its 50 ohm termination sees twice the level.
     bool fiftyOhmSource = false;
+
+    bool operator==(const InputSignal&) const = default;
 };
 
 // The loss of the cable from a generator to the input: 0.01 dB times the square root of the
@@ -122,6 +124,9 @@ class SignalPath {
     // What the technician sees on the scope: the value of its measurement 1, empty when it
     // shows none.
     std::optional<double> readout() const;
+    // Lets the scope look at its inputs after the technician changed something by hand, so
+    // that its average starts to follow then.
+    void noticeChanges() const;
     // How much of a manual generator's level the scope shows at an input at a frequency
     // (cable, termination and the channel's response).
     double seenGain(int input, double frequencyHz) const;

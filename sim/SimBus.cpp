@@ -86,6 +86,11 @@ int SimBus::ibpad(int ud, int pad) {
     return done(0);
 }
 
+void SimBus::tellActivity() {
+    for (auto& [address, instrument] : instruments_)
+        instrument->busActivity(clock_.now());
+}
+
 int SimBus::ibclr(int ud) {
     Handle* h = handle(ud);
     if (!h) return fail(gpib::EDVR);
@@ -93,6 +98,7 @@ int SimBus::ibclr(int ud) {
     if (!inst) return fail(gpib::ENOL);
     partial_.erase(h->pad);
     inst->deviceClear();
+    tellActivity();
     return done(0);
 }
 
@@ -117,6 +123,7 @@ int SimBus::ibwrt(int ud, const std::string& data) {
         std::string message;
         message.swap(pending);
         inst->deliver(message, clock_.now());
+        tellActivity();
     }
     return done(0, static_cast<int32_t>(data.size()));
 }
@@ -256,6 +263,7 @@ int SimBus::DevClear(int board, uint16_t address) {
     if (!inst) return fail(gpib::ENOL);
     partial_.erase(address);
     inst->deviceClear();
+    tellActivity();
     return done(0);
 }
 

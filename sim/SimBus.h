@@ -58,6 +58,9 @@ class SimBus : public GpibDriver {
     int fail(int err, uint16_t extra = 0);
     Handle* handle(int ud);
     SimInstrument* addressed(int ud);
+    // Every instrument hears that one of them took a message or a clear (a source may have
+    // changed with it).
+    void tellActivity();
     // Waits the handle's time limit on the clock, then reports a timeout.
     int timeout(const Handle& h);
 

@@ -37,6 +37,8 @@ class SimInstrument {
     virtual uint8_t serialPoll();
     // The earliest virtual time at which the next answer may be read (pending operations).
     virtual double readyAt() const { return 0.0; }
+    // Some instrument on the bus took a message at the time: a source may have changed.
+    virtual void busActivity(double /*now*/) {}
 
     // Output queue: one entry per answer, ended with the instrument's line feed (and EOI when
     // the device asserts it).

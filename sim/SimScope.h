@@ -2,6 +2,7 @@
 
 #include "sim/CommandSet.h"
 #include "sim/FactorySteps.h"
+#include "sim/InputHistory.h"
 #include "sim/NoiseSource.h"
 #include "sim/ScopeAcSettings.h"
 #include "sim/ScopeErrorLog.h"
@@ -10,6 +11,7 @@
 #include "sim/SelfCalSpec.h"
 #include "sim/SimInstrument.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <memory>
@@ -81,7 +83,9 @@ class SimScope : public SimInstrument {
     // One acquisition takes the record's time on the screen (ten divisions, after the delay
     // when one is on) and the time to process its record, point by point, and to re-arm. An
     // average of N has settled after N acquisitions since the last restart: a change of the
-    // vertical, horizontal or acquisition settings, or "ACQuire:STATE RUN".
+    // vertical, horizontal or acquisition settings, or "ACQuire:STATE RUN". A change at an input
+    // restarts nothing: each acquisition shows what was at the input when it completed, so an
+    // average takes in a new source one N-th at a time.
     static constexpr double SecondsPerRecordPoint = 1e-6;
     static constexpr double RearmSeconds = 5e-3;
     static constexpr int DefaultRecordLength = 10000;
@@ -112,6 +116,11 @@ class SimScope : public SimInstrument {
     // noise of its readings; set when the bench is built.
     void setSignalPath(std::shared_ptr<SignalPath> path) { signals_ = std::move(path); }
     std::shared_ptr<SignalPath> signalPath() const { return signals_; }
+    // Looks at its inputs, so that an average notices a new source when it comes rather than
+    // when it is next read: the bench calls it after every message on the bus and after each
+    // of the technician's actions.
+    void noticeInputs();
+    void busActivity(double now) override { observeInputs(now); }
     void setChannelFaults(const ChannelFaults& faults) { faults_ = faults; }
     void setNoise(NoiseSource noise) { noise_ = noise; }
     // The error of the time base in parts per million (SimTimeBase.cpp).
@@ -190,6 +199,9 @@ class SimScope : public SimInstrument {
     // The waveform under a time (seconds from the trigger) on a channel; empty outside the
     // record.
     std::optional<double> waveformAt(int channel, double seconds);
+    // One input signal as the channel's gain and termination show it, at a time in the record,
+    // before inversion and offset.
+    double inputAt(int channel, const InputSignal& in, double seconds) const;
     void addErrorLogCommands();
     bool serviceUnlocked();
     void errorLogAnswer(const std::string& header, const std::string& value);
@@ -216,6 +228,17 @@ class SimScope : public SimInstrument {
     std::optional<double> channelMean(int number);
     // True once the average of the requested number of acquisitions has settled.
     bool averageSettled();
+    // What a reading of a channel is made of: the signals at its input when its acquisitions
+    // completed (the last acquisition, or the last N of an average), each with its share.
+    // Before the first acquisition, what is at the input now.
+    struct AcquiredSignal {
+        InputSignal signal;
+        double share = 1.0;
+    };
+    std::vector<AcquiredSignal> acquiredSignals(int number);
+    void observeInputs(double now);
+    // The bench's time: a reading the technician looks at comes between the scope's messages.
+    double timeNow() const { return std::max(now_, clockNow()); }
     void addAcquisitionCommands();
     // ACQuire:STATE: running again restarts the acquisition; a stop freezes its count.
     void setAcquiring(bool on);
@@ -241,6 +264,7 @@ class SimScope : public SimInstrument {
     int factoryResets_ = 0;
     std::vector<std::string> unknown_;
     std::shared_ptr<SignalPath> signals_;
+    std::array<InputHistory, 4> inputs_;
     ChannelFaults faults_{};
     NoiseSource noise_;
     double timeBasePpm_ = 0;

@@ -97,11 +97,22 @@ Extents ExtentsOf(const InputSignal& in, const ScopeChannel& ch, const ChannelFa
 std::optional<double> SimScope::acMeasurement(const std::string& type, int number) {
     ScopeChannel* ch = channel(number);
     if (!ch || !ch->displayed) return std::nullopt;
-    const InputSignal in = signals_ ? signals_->at(number) : InputSignal{};
     const ChannelFault& fault = faults_[static_cast<size_t>(number - 1)];
-    const double termination = in.fiftyOhmSource && ch->impedance != "FIFTY" ? 2.0 : 1.0;
-    const Extents e = ExtentsOf(in, *ch, fault,
-                                inputGain(number, in.frequencyHz, in.fiftyOhmSource), termination);
+    // An average of waveforms has the average of their extents; its frequency is that of the
+    // last acquisition.
+    Extents e;
+    for (const AcquiredSignal& acquired : acquiredSignals(number)) {
+        const InputSignal& in = acquired.signal;
+        const double termination = in.fiftyOhmSource && ch->impedance != "FIFTY" ? 2.0 : 1.0;
+        const Extents one = ExtentsOf(
+            in, *ch, fault, inputGain(number, in.frequencyHz, in.fiftyOhmSource), termination);
+        e.lo += acquired.share * one.lo;
+        e.hi += acquired.share * one.hi;
+        e.dc += acquired.share * one.dc;
+        e.frequencyHz = one.frequencyHz;
+        e.markerPeriod = one.markerPeriod;
+        e.markerVolts = one.markerVolts;
+    }
     // A trace that leaves the screen at either end cannot be measured.
     auto divisions = [&](double volts) { return (volts - ch->offset) / ch->scale + ch->position; };
     if (divisions(e.hi) > ScreenDivisions || divisions(e.lo) < -ScreenDivisions)

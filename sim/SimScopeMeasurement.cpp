@@ -8,8 +8,10 @@
 // signal path puts on the input, through the channel's coupling, gain, inversion, offset and
 // position and its faults, to the 8-bit converter (25 levels a division). Noise is lowered by
 // the bandwidth limit, and by averaging once the average has settled; until then a reading is
-// that of one acquisition, on the converter's levels. A trace more than five divisions from the
-// centre cannot be measured: the scope then answers 9.9E37.
+// that of one acquisition, on the converter's levels. The level is that of the acquisitions
+// the reading is made of: a new source shows with the next one, and in an average it blends in
+// over N of them. A trace more than five divisions from the centre cannot be measured: the
+// scope then answers 9.9E37.
 
 namespace korvane::sim {
 
@@ -32,7 +34,9 @@ std::optional<double> SimScope::channelMean(int number) {
     ScopeChannel* ch = channel(number);
     if (!ch) return std::nullopt;
     const ChannelFault& fault = faults_[static_cast<size_t>(number - 1)];
-    double input = signals_ ? signals_->at(number).dcVolts : 0.0;
+    double input = 0.0;
+    for (const AcquiredSignal& acquired : acquiredSignals(number))
+        input += acquired.share * acquired.signal.dcVolts;
     // AC coupling blocks a DC level; ground disconnects the input.
     if (ch->coupling != "DC") input = 0.0;
     double level = input * (1.0 + fault.gainPercent / 100.0);

@@ -36,12 +36,24 @@ std::optional<double> SimScope::waveformAt(int number, double seconds) {
     const double t = Picoseconds(seconds);
     if (t < Picoseconds(start) || t > Picoseconds(start + record)) return std::nullopt;
 
-    const InputSignal in = signals_ ? signals_->at(number) : InputSignal{};
     const ChannelFault& fault = faults_[static_cast<size_t>(number - 1)];
     if (ch->coupling == "GND") return 0.0;
+    double value = 0.0;
+    for (const AcquiredSignal& acquired : acquiredSignals(number))
+        value += acquired.share * inputAt(number, acquired.signal, t);
+    if (ch->inverted) value = -value;
+    value += fault.offsetVolts;
+    double sigma = SampleNoiseDivisions * ch->scale;
+    if (averageSettled()) sigma /= std::sqrt(static_cast<double>(settings_.averages));
+    return value + noise_.gaussian(sigma);
+}
+
+double SimScope::inputAt(int number, const InputSignal& in, double t) const {
+    const ScopeChannel& ch = settings_.channels[static_cast<size_t>(number - 1)];
+    const ChannelFault& fault = faults_[static_cast<size_t>(number - 1)];
     const double gain = 1.0 + fault.gainPercent / 100.0;
-    const double termination = in.fiftyOhmSource && ch->impedance != "FIFTY" ? 2.0 : 1.0;
-    double value = ch->coupling == "DC" ? in.dcVolts * gain : 0.0;
+    const double termination = in.fiftyOhmSource && ch.impedance != "FIFTY" ? 2.0 : 1.0;
+    double value = ch.coupling == "DC" ? in.dcVolts * gain : 0.0;
     if (in.markerPeriod > 0) {
         // The scope triggered on a mark at 0; its clock shows the next one D later than D.
         const double period = in.markerPeriod * (1.0 + timeBasePpm_ * 1e-6);
@@ -57,11 +69,7 @@ std::optional<double> SimScope::waveformAt(int number, double seconds) {
     if (in.sineVpp > 0 && in.frequencyHz > 0)
         value += in.sineVpp * inputGain(number, in.frequencyHz, in.fiftyOhmSource) * gain / 2 *
                  std::sin(2 * M_PI * in.frequencyHz * t / (1.0 + timeBasePpm_ * 1e-6));
-    if (ch->inverted) value = -value;
-    value += fault.offsetVolts;
-    double sigma = SampleNoiseDivisions * ch->scale;
-    if (averageSettled()) sigma /= std::sqrt(static_cast<double>(settings_.averages));
-    return value + noise_.gaussian(sigma);
+    return value;
 }
 
 void SimScope::addTimeBaseCommands() {

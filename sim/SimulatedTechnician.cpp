@@ -116,7 +116,8 @@ SimulatedTechnician::SimulatedTechnician(Operator& person, std::shared_ptr<Signa
 int SimulatedTechnician::ShowMessage(const std::string& prompt, int code,
                                      const std::string& title) {
     const int answer = person_.ShowMessage(prompt, code, title);
-    if (answer == mb::IdOK || answer == mb::IdYes) follow(prompt, title);
+    if ((answer == mb::IdOK || answer == mb::IdYes) && follow(prompt, title))
+        bench_->noticeChanges();
     return answer;
 }
 
