@@ -2,6 +2,7 @@
 // the program's own time per sequence (wall), the peak memory of the process, and the time the
 // sequence would take on a real bench (the virtual time its waits, the self calibration and the
 // instruments' operations add up to: the floor no program can go below).
+#include "StartedBench.h"
 #include "bus/DeviceSearch.h"
 #include "core/Clock.h"
 #include "framework/FullSequence.h"
@@ -22,38 +23,9 @@
 #include <memory>
 
 using namespace korvane;
+using korvane::benchmarks::StartedBench;
 
 namespace {
-
-// A started workbench on a simulated bench, as after the main window's first activation.
-struct StartedBench {
-    StartedBench(const std::string& text, int autoMode) {
-        std::string error;
-        description = *sim::ParseBenchDescription(text, error);
-        bus = sim::BuildSimBus(description, clock);
-        technician = std::make_unique<sim::SimulatedTechnician>(op, sim::SignalPathOf(*bus));
-        bench = std::make_unique<Bench>(Bench{state, *bus, clock, *technician});
-        state.BenchFolder = description.benchFolder;
-        int16_t mode = 1;
-        InitBus(*bench, mode);
-        std::string query = "ID?", expected = "TDS 30";
-        state.ScopeDev = FindDevice(*bench, query, expected);
-        FindAllSources(*bench);
-        IdentifyScope(*bench);
-        NameTests(state);
-        InitScope(*bench);
-        state.AutoMode = autoMode;
-    }
-
-    VirtualClock clock;
-    sim::BenchDescription description;
-    std::unique_ptr<sim::SimBus> bus;
-    WorkbenchState state;
-    testing::ScriptedOperator op;
-    std::unique_ptr<sim::SimulatedTechnician> technician;
-    std::unique_ptr<Bench> bench;
-    testing::RecordingView view;
-};
 
 double PeakMegabytes() {
     rusage usage{};
