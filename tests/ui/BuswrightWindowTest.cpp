@@ -1,6 +1,7 @@
 #include "support/BoxAnswerer.h"
 #include "support/GuiApp.h"
 #include "support/HoldingClock.h"
+#include "support/StartedWorkbench.h"
 #include "support/ToolBench.h"
 #include "ui/GuiWorkbench.h"
 #include "ui/ManualForm.h"
@@ -62,10 +63,7 @@ TEST(BuswrightWindow, OpensModallyAndStaysLiveDuringALongTransfer) {
     std::string error;
     ASSERT_TRUE(workbench.open(error, std::move(clock))) << error;
     BoxAnswerer answerer;
-    bool ready = false;
-    QObject::connect(&workbench, &GuiWorkbench::ready, [&] { ready = true; });
-    workbench.start(true);
-    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    ASSERT_TRUE(StartAndWait(workbench));
     answerer.titles.clear();
 
     const QString capture = dir.filePath("captures/Data.dat");

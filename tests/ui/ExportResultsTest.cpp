@@ -4,6 +4,7 @@
 #include "support/GuiApp.h"
 #include "support/JsonSchema.h"
 #include "support/LogFormView.h"
+#include "support/StartedWorkbench.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -20,6 +21,7 @@ using namespace korvane;
 using korvane::testing::BoxAnswerer;
 using korvane::testing::FileBytes;
 using korvane::testing::PumpUntil;
+using korvane::testing::StartAndWait;
 
 // File > Export Results: after Print, enabled while the display holds results, and writing
 // the record where the operator chose.
@@ -36,10 +38,7 @@ TEST(ExportResults, FollowsTheResultsAndWritesTheRecord) {
     std::string error;
     ASSERT_TRUE(workbench.open(error, std::make_unique<VirtualClock>())) << error;
     BoxAnswerer answerer;
-    bool ready = false;
-    QObject::connect(&workbench, &GuiWorkbench::ready, [&] { ready = true; });
-    workbench.start(true);
-    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    ASSERT_TRUE(StartAndWait(workbench));
 
     MainForm& form = workbench.form();
     QAction* exportResults = form.item("ExportResults");

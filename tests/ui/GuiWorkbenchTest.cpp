@@ -7,6 +7,7 @@
 #include "support/HoldingClock.h"
 #include "support/LentClock.h"
 #include "support/SimFixture.h"
+#include "support/StartedWorkbench.h"
 #include "ui/ErrorLogForm.h"
 #include "ui/InfoForm.h"
 #include "ui/MessBox.h"
@@ -28,6 +29,7 @@ using korvane::testing::BoxAnswerer;
 using korvane::testing::HoldingClock;
 using korvane::testing::LentClock;
 using korvane::testing::PumpUntil;
+using korvane::testing::StartAndWait;
 
 namespace {
 
@@ -52,10 +54,7 @@ TEST(GuiWorkbench, TheCaptionSaysWhenTheScopeDecidesTheWaits) {
         std::string error;
         ASSERT_TRUE(workbench.open(error, std::make_unique<HoldingClock>())) << error;
         BoxAnswerer answerer;
-        bool ready = false;
-        QObject::connect(&workbench, &GuiWorkbench::ready, [&] { ready = true; });
-        workbench.start(true);
-        ASSERT_TRUE(PumpUntil([&] { return ready; }));
+        ASSERT_TRUE(StartAndWait(workbench));
         const bool scope = std::string(mode) == "scope";
         EXPECT_EQ(workbench.form().windowTitle().contains("[settle: scope]"), scope) << mode;
         EXPECT_TRUE(workbench.form().windowTitle().contains("[simulated bench]")) << mode;
@@ -83,10 +82,7 @@ TEST(GuiWorkbench, StartsOnTheSimulatedBenchAndExitTestStopsAWait) {
     std::string error;
     ASSERT_TRUE(workbench.open(error, std::move(clock))) << error;
     BoxAnswerer answerer;
-    bool ready = false;
-    QObject::connect(&workbench, &GuiWorkbench::ready, [&] { ready = true; });
-    workbench.start(true);
-    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    ASSERT_TRUE(StartAndWait(workbench));
     EXPECT_TRUE(workbench.form().windowTitle().contains("[simulated bench]"));
     EXPECT_TRUE(workbench.form().item("P")->isEnabled());
     EXPECT_FALSE(workbench.form().findChild<QPushButton*>("ExitTestButton")->isEnabled());
@@ -191,10 +187,7 @@ TEST(GuiWorkbench, SelfCalKeepsTheWindowLiveAndCountsInTheInfoWindow) {
     std::string error;
     ASSERT_TRUE(workbench.open(error, std::move(clock))) << error;
     BoxAnswerer answerer;
-    bool ready = false;
-    QObject::connect(&workbench, &GuiWorkbench::ready, [&] { ready = true; });
-    workbench.start(true);
-    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    ASSERT_TRUE(StartAndWait(workbench));
 
     // The calibration's long read waits on the bench clock, held here.
     held->hold(true);
@@ -231,10 +224,7 @@ TEST(GuiWorkbench, StartsThroughTheDriverLibraryWhoseCallsAreTheBenchThreadsAlon
     std::string error;
     ASSERT_TRUE(workbench.open(error, std::make_unique<LentClock>(sim.clock))) << error;
     BoxAnswerer answerer;
-    bool ready = false;
-    QObject::connect(&workbench, &GuiWorkbench::ready, [&] { ready = true; });
-    workbench.start(true);
-    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    ASSERT_TRUE(StartAndWait(workbench));
     EXPECT_FALSE(workbench.form().windowTitle().contains("[simulated bench]"));
     EXPECT_TRUE(workbench.form().item("P")->isEnabled());
     EXPECT_EQ(workbench.session().state().ScopeModel, "TDS 3054B");
@@ -285,11 +275,9 @@ TEST(GuiWorkbench, ShutdownShowsItsNoticeFirstAndLocksEveryCommand) {
     std::string error;
     ASSERT_TRUE(workbench.open(error, std::move(clock))) << error;
     BoxAnswerer answerer;
-    bool ready = false, finished = false;
-    QObject::connect(&workbench, &GuiWorkbench::ready, [&] { ready = true; });
+    bool finished = false;
     QObject::connect(&workbench, &GuiWorkbench::finished, [&] { finished = true; });
-    workbench.start(true);
-    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    ASSERT_TRUE(StartAndWait(workbench));
     MainForm& form = workbench.form();
     ASSERT_TRUE(form.item("P")->isEnabled());
 
@@ -328,10 +316,7 @@ TEST(GuiWorkbench, AdjustShowsItsProgressAndExitTestAbortsIt) {
     std::string error;
     ASSERT_TRUE(workbench.open(error, std::move(clock))) << error;
     BoxAnswerer answerer;
-    bool ready = false;
-    QObject::connect(&workbench, &GuiWorkbench::ready, [&] { ready = true; });
-    workbench.start(true);
-    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    ASSERT_TRUE(StartAndWait(workbench));
 
     held->hold(true);
     workbench.form().item("Adj")->trigger();
