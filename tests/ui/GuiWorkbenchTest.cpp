@@ -39,6 +39,31 @@ std::string WriteBench(const QTemporaryDir& dir, const std::string& text) {
     return path;
 }
 
+// A window workbench on a simulated bench whose clock the test holds; its settings and bench file
+// live in a folder of its own.
+struct HeldWorkbench {
+    explicit HeldWorkbench(const std::string& benchText) : workbench(LineOn(benchText)) {}
+    bool open(std::string& error) {
+        auto owned = std::make_unique<HoldingClock>();
+        clock = owned.get();
+        return workbench.open(error, std::move(owned));
+    }
+
+    QTemporaryDir dir;
+    GuiWorkbench workbench;
+    HoldingClock* clock = nullptr;
+    BoxAnswerer answerer;
+
+  private:
+    CommandLine LineOn(const std::string& benchText) {
+        korvane::testing::GuiApp();
+        qputenv("AppData", dir.path().toUtf8());
+        CommandLine line;
+        line.bus = "sim:" + WriteBench(dir, benchText);
+        return line;
+    }
+};
+
 } // namespace
 
 // Waiting for the scope rather than the clock shows in the caption, through every test's own.
@@ -71,17 +96,12 @@ TEST(GuiWorkbench, TheCaptionSaysWhenTheScopeDecidesTheWaits) {
 }
 
 TEST(GuiWorkbench, StartsOnTheSimulatedBenchAndExitTestStopsAWait) {
-    korvane::testing::GuiApp();
-    QTemporaryDir dir;
-    qputenv("AppData", dir.path().toUtf8());
-    CommandLine line;
-    line.bus = "sim:" + WriteBench(dir, "scope address=1 model=3054B firmware=3.41\nnoise off\n");
-    GuiWorkbench workbench(line);
-    auto clock = std::make_unique<HoldingClock>();
-    HoldingClock* held = clock.get();
+    HeldWorkbench b("scope address=1 model=3054B firmware=3.41\nnoise off\n");
+    GuiWorkbench& workbench = b.workbench;
+    BoxAnswerer& answerer = b.answerer;
     std::string error;
-    ASSERT_TRUE(workbench.open(error, std::move(clock))) << error;
-    BoxAnswerer answerer;
+    ASSERT_TRUE(b.open(error)) << error;
+    HoldingClock* held = b.clock;
     ASSERT_TRUE(StartAndWait(workbench));
     EXPECT_TRUE(workbench.form().windowTitle().contains("[simulated bench]"));
     EXPECT_TRUE(workbench.form().item("P")->isEnabled());
@@ -176,17 +196,12 @@ TEST(GuiWorkbench, TheErrorLogViewerOpensBehindTheFirmwareGate) {
 }
 
 TEST(GuiWorkbench, SelfCalKeepsTheWindowLiveAndCountsInTheInfoWindow) {
-    korvane::testing::GuiApp();
-    QTemporaryDir dir;
-    qputenv("AppData", dir.path().toUtf8());
-    CommandLine line;
-    line.bus = "sim:" + WriteBench(dir, "scope address=1 model=3012\nnoise off\n");
-    GuiWorkbench workbench(line);
-    auto clock = std::make_unique<HoldingClock>();
-    HoldingClock* held = clock.get();
+    HeldWorkbench b("scope address=1 model=3012\nnoise off\n");
+    GuiWorkbench& workbench = b.workbench;
+    BoxAnswerer& answerer = b.answerer;
     std::string error;
-    ASSERT_TRUE(workbench.open(error, std::move(clock))) << error;
-    BoxAnswerer answerer;
+    ASSERT_TRUE(b.open(error)) << error;
+    HoldingClock* held = b.clock;
     ASSERT_TRUE(StartAndWait(workbench));
 
     // The calibration's long read waits on the bench clock, held here.
@@ -264,17 +279,12 @@ TEST(GuiWorkbench, WithoutAUsableDriverLibraryTheSimulatedBenchIsOffered) {
 }
 
 TEST(GuiWorkbench, ShutdownShowsItsNoticeFirstAndLocksEveryCommand) {
-    korvane::testing::GuiApp();
-    QTemporaryDir dir;
-    qputenv("AppData", dir.path().toUtf8());
-    CommandLine line;
-    line.bus = "sim:" + WriteBench(dir, "scope address=1 model=3054B firmware=3.41\nnoise off\n");
-    GuiWorkbench workbench(line);
-    auto clock = std::make_unique<HoldingClock>();
-    HoldingClock* held = clock.get();
+    HeldWorkbench b("scope address=1 model=3054B firmware=3.41\nnoise off\n");
+    GuiWorkbench& workbench = b.workbench;
+    BoxAnswerer& answerer = b.answerer;
     std::string error;
-    ASSERT_TRUE(workbench.open(error, std::move(clock))) << error;
-    BoxAnswerer answerer;
+    ASSERT_TRUE(b.open(error)) << error;
+    HoldingClock* held = b.clock;
     bool finished = false;
     QObject::connect(&workbench, &GuiWorkbench::finished, [&] { finished = true; });
     ASSERT_TRUE(StartAndWait(workbench));
@@ -305,17 +315,12 @@ TEST(GuiWorkbench, ShutdownShowsItsNoticeFirstAndLocksEveryCommand) {
 // The Adjust command runs on the bench thread with its progress window beside the main window,
 // which stays live: Exit Test stops the adjustment, which the scope is then told to abort.
 TEST(GuiWorkbench, AdjustShowsItsProgressAndExitTestAbortsIt) {
-    korvane::testing::GuiApp();
-    QTemporaryDir dir;
-    qputenv("AppData", dir.path().toUtf8());
-    CommandLine line;
-    line.bus = "sim:" + WriteBench(dir, "scope address=1 model=3012\nnoise off\n");
-    GuiWorkbench workbench(line);
-    auto clock = std::make_unique<HoldingClock>();
-    HoldingClock* held = clock.get();
+    HeldWorkbench b("scope address=1 model=3012\nnoise off\n");
+    GuiWorkbench& workbench = b.workbench;
+    BoxAnswerer& answerer = b.answerer;
     std::string error;
-    ASSERT_TRUE(workbench.open(error, std::move(clock))) << error;
-    BoxAnswerer answerer;
+    ASSERT_TRUE(b.open(error)) << error;
+    HoldingClock* held = b.clock;
     ASSERT_TRUE(StartAndWait(workbench));
 
     held->hold(true);
