@@ -50,6 +50,7 @@ TEST(BatchSelfCal, OutcomeIsTheExitStatus) {
         CommandLine line = Procedure("selfcal");
         line.answers = c.answers;
         EXPECT_EQ(b.run(std::string(ManualBench) + c.bench, line), c.status) << c.bench << b.err;
+        EXPECT_NO_SIM_ERRORS(b);
         EXPECT_TRUE(Has(b.err, std::string("SPC\t") + c.message)) << b.err;
         EXPECT_TRUE(b.out.empty());
     }
@@ -64,6 +65,7 @@ TEST(BatchFullSequence, RunsWithItsLogAndClosesIt) {
     line.comment = "yearly";
     const int status = b.run(ManualBench, line);
     EXPECT_EQ(status, batch_exit::Passed) << b.err;
+    EXPECT_NO_SIM_ERRORS(b);
     EXPECT_TRUE(Has(b.err, "Full Sequence\tFull Sequence Passed."));
     EXPECT_TRUE(Has(b.out, "Performance Verification of TDS 3012, S/N: AB-42\n"));
     EXPECT_TRUE(Has(b.out, "Operator: Jos\xC3\xA9\n"));
@@ -80,6 +82,7 @@ TEST(BatchFullSequence, RunsWithItsLogAndClosesIt) {
     CommandLine again = Procedure("offset");
     again.append = "sn 42";
     EXPECT_EQ(b.run(ManualBench, again), batch_exit::Passed) << b.err;
+    EXPECT_NO_SIM_ERRORS(b);
     EXPECT_TRUE(Has(b.out, "Performance Verification of TDS 3012, S/N: AB-42\n"));
     const auto more = FileLines(b.records() + "/sn 42.log");
     EXPECT_GT(more.size(), lines.size());

@@ -66,6 +66,7 @@ TEST(BatchResults, AFullSequenceGivesItsRecordAndItsReport) {
     line.operatorName = "Jos\xC3\xA9";
     line.comment = "yearly \\ after repair";
     ASSERT_EQ(b.run(ManualBench, line), batch_exit::Passed) << b.err;
+    EXPECT_NO_SIM_ERRORS(b);
 
     const std::string text = FileBytes(line.results);
     EXPECT_VALID_RECORD(text);
@@ -123,6 +124,7 @@ TEST(BatchResults, AStoppedRunSaysWhatWasNotJudgedAndNotRun) {
     line.pdf = b.file("stopped.pdf");
     line.answers = {{"Connect the Calibrator to CH 1.", "Cancel"}};
     EXPECT_EQ(b.run(ManualBench, line), batch_exit::Stopped) << b.err;
+    EXPECT_NO_SIM_ERRORS(b);
     EXPECT_VALID_RECORD(FileBytes(line.results));
     const QJsonObject r = b.record("stopped.json");
     const QJsonArray tests = r["tests"].toArray();
@@ -196,6 +198,7 @@ TEST(BatchResults, TheRecordNamesTheSettleMode) {
         line.settle = mode;
         line.results = b.file("run.json");
         ASSERT_EQ(b.run(ManualBench, line), batch_exit::Passed) << b.err;
+        EXPECT_NO_SIM_ERRORS(b);
         EXPECT_VALID_RECORD(FileBytes(line.results));
         EXPECT_EQ(b.record("run.json")["settle"].toString().toStdString(), mode);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frontend/BatchFrontEnd.h"
+#include "support/BatchRun.h"
 #include "support/LogFormView.h"
 
 #include <QTemporaryDir>
@@ -37,17 +38,22 @@ struct BatchBench {
         WriteBytes(bench, benchText);
         line.bus = "sim:" + bench;
         line.batch = true;
+        if (line.traceFile.empty()) line.traceFile = data.path().toStdString() + "/trace.txt";
         std::ostringstream o, e;
         const int status = RunBatch(line, o, e, pdf);
         out = o.str();
         err = e.str();
+        trace = FileBytes(line.traceFile);
         return status;
     }
+
+    // The simulated instruments' command errors in the last run's trace.
+    std::vector<std::string> simErrors() const { return SimErrorsAfterStartUp(trace); }
 
     QTemporaryDir data;
     std::string saved;
     bool hadAppData = false;
-    std::string out, err;
+    std::string out, err, trace;
     PdfWriter pdf; // none: a report cannot be written
 };
 

@@ -13,6 +13,18 @@
 
 namespace korvane::testing {
 
+// The command errors of a batch run's bus trace from the end of the start-up's device search
+// on: its identification queries reach instruments that do not know them, which is no fault of
+// a procedure. The search ends before the scope's factory reset.
+inline std::vector<std::string> SimErrorsAfterStartUp(const std::string& trace) {
+    size_t from = 0, n = 0;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line); ++n)
+        if (from == 0 && line.find("\tibwrt\t") != std::string::npos && line.ends_with("\tFAC"))
+            from = n;
+    return SimBenchFixture::SimErrorLines(trace, from);
+}
+
 // One run of the batch front end on a bench of its own (the built-in one for an empty text),
 // with what it printed.
 struct BatchRun {
@@ -20,17 +32,7 @@ struct BatchRun {
     std::string out, err;
     std::string trace; // the bus trace of the run
 
-    // The command errors from the end of the start-up's device search on: its identification
-    // queries reach instruments that do not know them, which is no fault of a procedure. The
-    // search ends before the scope's factory reset.
-    std::vector<std::string> simErrors() const {
-        size_t from = 0, n = 0;
-        std::istringstream in(trace);
-        for (std::string line; std::getline(in, line); ++n)
-            if (from == 0 && line.find("\tibwrt\t") != std::string::npos && line.ends_with("\tFAC"))
-                from = n;
-        return SimBenchFixture::SimErrorLines(trace, from);
-    }
+    std::vector<std::string> simErrors() const { return SimErrorsAfterStartUp(trace); }
 };
 
 // A run on a bench file that is already there (or on whatever that name is), with an optional
