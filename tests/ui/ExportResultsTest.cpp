@@ -1,5 +1,6 @@
 #include "ui/GuiWorkbench.h"
 
+#include "support/BatchRun.h"
 #include "support/BoxAnswerer.h"
 #include "support/GuiApp.h"
 #include "support/JsonSchema.h"
@@ -34,6 +35,7 @@ TEST(ExportResults, FollowsTheResultsAndWritesTheRecord) {
     std::ofstream(benchFile) << "scope address=1 model=3012\nnoise off\n";
     CommandLine line;
     line.bus = "sim:" + benchFile;
+    line.traceFile = dir.filePath("trace.txt").toStdString();
     GuiWorkbench workbench(line);
     std::string error;
     ASSERT_TRUE(workbench.open(error, std::make_unique<VirtualClock>())) << error;
@@ -54,6 +56,10 @@ TEST(ExportResults, FollowsTheResultsAndWritesTheRecord) {
     form.item("OffsetZero")->trigger();
     ASSERT_TRUE(PumpUntil([&] { return workbench.idle(); }));
     EXPECT_TRUE(exportResults->isEnabled());
+    const std::string trace = FileBytes(line.traceFile);
+    ASSERT_NE(trace.find("\tFAC"), std::string::npos);
+    const std::vector<std::string> simErrors = korvane::testing::SimErrorsAfterStartUp(trace);
+    EXPECT_TRUE(simErrors.empty()) << simErrors.front();
 
     QString suggested;
     const QString chosen = dir.filePath("exported.json");
